@@ -1,0 +1,123 @@
+#include "gatewayChecks.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quillon {
+
+namespace {
+
+// Dimensions arrive as the host's own type (32-bit here, 64-bit in Octave).
+template <typename Count>
+int toCount(Count value, const char* parameter) {
+  if (value < 0 || static_cast<unsigned long long>(value) > static_cast<unsigned long long>(INT_MAX)) {
+    failTooLarge(parameter);
+  }
+  return static_cast<int>(value);
+}
+
+const char* countWord(int n) {
+  static const char* const words[] = {"No", "One", "Two", "Three", "Four", "Five", "Six", "Seven",
+                                      "Eight", "Nine", "Ten", "Eleven", "Twelve", "Thirteen",
+                                      "Fourteen", "Fifteen", "Sixteen"};
+  return (n >= 0 && n <= 16) ? words[n] : "More";
+}
+
+}  // namespace
+
+void failArgument(const char* format, ...) {
+  char message[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  mexErrMsgIdAndTxt("Quillon:invalidArgument", "%s", message);
+  std::abort();  // the host's error operation does not return
+}
+
+void failTooLarge(const char* parameter) {
+  mexErrMsgIdAndTxt("Quillon:tooLarge", "Parameter '%s' is too large: its counts must fit 32 bits.",
+                    parameter);
+  std::abort();
+}
+
+void requireArgumentCounts(int nrhs, int expected, int nlhs, int maxOutputs) {
+  if (nrhs != expected) {
+    failArgument("%s input argument%s required.", countWord(expected), expected == 1 ? "" : "s");
+  }
+  if (nlhs > maxOutputs) failArgument("Too many output arguments.");
+}
+
+void checkVectorAndRadius(int nlhs, int nrhs, const mxArray* prhs[]) {
+  requireArgumentCounts(nrhs, 2, nlhs, 1);
+  if (!isRealFullDouble(prhs[0])) failArgument("Parameter 'b' has to be a real double array.");
+  if (!isRealFullDouble(prhs[1]) || mxGetNumberOfElements(prhs[1]) != 1) {
+    failArgument("Parameter 'tau' has to be a real double scalar.");
+  }
+}
+
+bool isRealFullDouble(const mxArray* array) {
+  return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
+}
+
+bool isRealFullInt32(const mxArray* array) {
+  return mxGetClassID(array) == mxINT32_CLASS && !mxIsComplex(array) && !mxIsSparse(array);
+}
+
+int dimensionCount(const mxArray* array) {
+  return toCount(mxGetNumberOfDimensions(array), "array");
+}
+
+int dimensionOf(const mxArray* array, int k, const char* parameter) {
+  if (k >= dimensionCount(array)) return 1;
+  return toCount(mxGetDimensions(array)[k], parameter);
+}
+
+int elementCount(const mxArray* array, const char* parameter) {
+  return toCount(mxGetNumberOfElements(array), parameter);
+}
+
+bool hasMatrixShape(const mxArray* array, int rows, int columns) {
+  if (dimensionCount(array) != 2) return false;
+  const mwSize* dims = mxGetDimensions(array);
+  return (rows < 0 || static_cast<long long>(dims[0]) == rows) &&
+         (columns < 0 || static_cast<long long>(dims[1]) == columns);
+}
+
+bool hasShape3(const mxArray* array, int d0, int d1, int d2) {
+  int nd = dimensionCount(array);
+  if (nd > 3) return false;
+  const mwSize* dims = mxGetDimensions(array);
+  long long third = nd == 3 ? static_cast<long long>(dims[2]) : 1;
+  return static_cast<long long>(dims[0]) == d0 && static_cast<long long>(dims[1]) == d1 &&
+         third == d2;
+}
+
+int checkedProduct(const char* parameter, int a, int b, int c, int d) {
+  long long product = 1;
+  const int factors[] = {a, b, c, d};
+  for (int f : factors) {
+    product *= f;
+    if (product > INT_MAX) failTooLarge(parameter);
+  }
+  return static_cast<int>(product);
+}
+
+bool truncateToInt(double value, int* result) {
+  // NaN fails both comparisons; the bounds exclude values whose truncation
+  // falls outside the 32-bit range.
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
+  *result = static_cast<int>(value);
+  return true;
+}
+
+bool allInRange(const int* values, int count, int lo, int hi) {
+  for (int k = 0; k < count; ++k) {
+    if (values[k] < lo || values[k] > hi) return false;
+  }
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,61 @@
+// The argument checks that every gateway shares, and the one way they report.
+//
+// Every failed check ends the call through the host's error operation with the
+// identifier "Quillon:invalidArgument" (or "Quillon:tooLarge" for a count that
+// does not fit 32 bits) and a message that names the parameter in single quotes.
+// Nothing here writes an argument, creates an array or allocates.
+#ifndef QUILLON_HOST_GATEWAYCHECKS_H
+#define QUILLON_HOST_GATEWAYCHECKS_H
+
+#include "mexInterface.h"
+
+namespace quillon {
+
+// Reports an invalid argument; printf-style message. Never returns.
+[[noreturn]] void failArgument(const char* format, ...);
+
+// Reports a count that does not fit a 32-bit signed integer. Never returns.
+[[noreturn]] void failTooLarge(const char* parameter);
+
+// Ends the call unless nrhs == expected ("<Count> input arguments required.")
+// and nlhs <= maxOutputs ("Too many output arguments.").
+void requireArgumentCounts(int nrhs, int expected, int nlhs, int maxOutputs);
+
+// The (b, tau) form of clipByOrder and clipByPivot: two inputs, at most one
+// output, `b` a real full double array, `tau` a real full double scalar.
+void checkVectorAndRadius(int nlhs, int nrhs, const mxArray* prhs[]);
+
+// Class tests: the class, real (not complex) and full (not sparse).
+bool isRealFullDouble(const mxArray* array);
+bool isRealFullInt32(const mxArray* array);
+
+// Number of dimensions (at least 2) and dimension k as a checked 32-bit count;
+// dimensions past the array's own count are 1, as the hosts store them.
+int dimensionCount(const mxArray* array);
+int dimensionOf(const mxArray* array, int k, const char* parameter);
+
+// Element count as a checked 32-bit count.
+int elementCount(const mxArray* array, const char* parameter);
+
+// True for an array of exactly two dimensions with the given row and column
+// counts; -1 accepts any count in that place.
+bool hasMatrixShape(const mxArray* array, int rows, int columns);
+
+// True when the array has at most three dimensions and they are (d0, d1, d2),
+// trailing dimensions counting as 1.
+bool hasShape3(const mxArray* array, int d0, int d1, int d2);
+
+// The product of counts, or fails with "Quillon:tooLarge" naming the
+// parameter when it does not fit a 32-bit signed integer (all counts >= 0).
+int checkedProduct(const char* parameter, int a, int b, int c = 1, int d = 1);
+
+// A double truncated toward zero to a 32-bit signed integer: false for NaN,
+// infinities and values outside the range, which have no such truncation.
+bool truncateToInt(double value, int* result);
+
+// True when every one of the count entries lies in lo..hi.
+bool allInRange(const int* values, int count, int lo, int hi);
+
+}  // namespace quillon
+
+#endif  // QUILLON_HOST_GATEWAYCHECKS_H

@@ -1,0 +1,108 @@
+// Calling a deliverable through the standalone host, and the invariants that
+// every call must keep: a failed call changes no argument and leaves nothing
+// alive; a successful call leaves only its results alive.
+#ifndef QUILLON_TESTS_GATEWAY_GATEWAYHARNESS_H
+#define QUILLON_TESTS_GATEWAY_GATEWAYHARNESS_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "standalone/mexLoader.h"
+#include "standalone/standaloneHost.h"
+
+namespace quillon::test {
+
+using namespace quillon::standalone;
+
+inline std::string deliverablePath(const std::string& name) {
+  return std::string(QUILLON_MEX_DIR) + "/" + name + QUILLON_MEX_SUFFIX;
+}
+
+// The deliverable, opened once per test program.
+inline const MexLibrary& deliverable(const std::string& name) {
+  static MexLibrary library;
+  if (library.handle == nullptr) {
+    std::string error;
+    if (!openMexLibrary(deliverablePath(name), &library, &error)) {
+      ADD_FAILURE() << "cannot open " << name << ": " << error;
+      std::abort();
+    }
+  }
+  return library;
+}
+
+// The results of one call; owns them, and destroys them when it goes.
+struct Outcome {
+  CallResult result;
+  std::vector<mxArray*> outputs;
+  Outcome() = default;
+  Outcome(const Outcome&) = delete;
+  Outcome& operator=(const Outcome&) = delete;
+  Outcome(Outcome&& other) noexcept : result(other.result), outputs(std::move(other.outputs)) {}
+  ~Outcome() {
+    for (mxArray* a : outputs) mxDestroyArray(a);
+  }
+  mxArray* operator[](size_t k) const { return outputs.at(k); }
+};
+
+// Calls the deliverable and checks the host's invariants for either outcome.
+inline Outcome callDeliverable(const std::string& name, int nlhs,
+                               const std::vector<mxArray*>& inputs) {
+  const MexLibrary& library = deliverable(name);
+  const int liveArraysBefore = liveArrayCount();
+  const int liveBlocksBefore = liveBlockCount();
+  std::vector<mxArray*> slots(static_cast<size_t>(nlhs > 0 ? nlhs : 1) + 1, nullptr);
+  std::vector<const mxArray*> prhs(inputs.begin(), inputs.end());
+  Outcome outcome;
+  outcome.result = callMex(library.entry, nlhs, slots.data(), static_cast<int>(prhs.size()),
+                           prhs.data());
+  EXPECT_EQ(outcome.result.unreleasedBlocks, 0) << name << " left host memory unreleased";
+  EXPECT_EQ(outcome.result.strayArrays, 0) << name << " left arrays neither returned nor destroyed";
+  EXPECT_EQ(outcome.result.badReleases, 0) << name << " released memory it did not own";
+  EXPECT_EQ(liveBlockCount(), liveBlocksBefore);
+  int results = 0;
+  for (size_t k = 0; k + 1 < slots.size(); ++k) {
+    if (slots[k]) {
+      outcome.outputs.push_back(slots[k]);
+      ++results;
+    }
+  }
+  EXPECT_EQ(slots.back(), nullptr) << name << " set a result beyond the requested ones";
+  EXPECT_EQ(liveArrayCount(), liveArraysBefore + results);
+  return outcome;
+}
+
+// Calls the deliverable with arguments that must be rejected: the call fails
+// with a message containing `expected`, no argument changes, nothing leaks.
+inline void expectRejected(const std::string& name, int nlhs, const std::vector<mxArray*>& inputs,
+                           const std::string& expected) {
+  std::vector<mxArray*> copies;
+  for (mxArray* a : inputs) copies.push_back(mxDuplicateArray(a));
+  Outcome outcome = callDeliverable(name, nlhs, inputs);
+  EXPECT_TRUE(outcome.result.failed) << "accepted; expected: " << expected;
+  EXPECT_NE(outcome.result.message.find(expected), std::string::npos)
+      << "message: " << outcome.result.message << "\nexpected: " << expected;
+  EXPECT_TRUE(outcome.outputs.empty());
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    EXPECT_TRUE(sameArray(inputs[k], copies[k])) << "argument " << k + 1 << " changed";
+    mxDestroyArray(copies[k]);
+  }
+}
+
+// Destroys test-owned arrays at the end of a scope.
+struct Arrays {
+  std::vector<mxArray*> owned;
+  mxArray* operator()(mxArray* a) {
+    owned.push_back(a);
+    return a;
+  }
+  ~Arrays() {
+    for (mxArray* a : owned) mxDestroyArray(a);
+  }
+};
+
+}  // namespace quillon::test
+
+#endif  // QUILLON_TESTS_GATEWAY_GATEWAYHARNESS_H
