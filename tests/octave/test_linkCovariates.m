@@ -1,0 +1,24 @@
+function test_linkCovariates()
+  % The worked example through the Octave MEX file.
+  nodeFeatures = reshape([11 12 21 22 31 32], 1, 2, 3);
+  edgeEnds = int32([1 2; 2 3]);
+  e = Quillon_linkCovariates(nodeFeatures, edgeEnds);
+  assert(size(e), [1 4 2]);
+  assert(e(:)', [11 12 21 22 21 22 31 32]);
+  assert(edgeEnds, int32([0 1; 1 2]));
+
+  % A bad call raises an error, the session goes on and edgeEnds is unchanged.
+  bad = int32([1 2; 2 4]);
+  try
+    Quillon_linkCovariates(nodeFeatures, bad);
+    error('test:noError', 'an out-of-range node number was accepted');
+  catch err
+    assert(err.identifier, 'Quillon:invalidArgument');
+    assert(any(strfind(err.message, 'edgeEnds')));
+  end
+  assert(bad, int32([1 2; 2 4]));
+
+  % help prints the help text.
+  text = evalc('help Quillon_linkCovariates');
+  assert(any(strfind(text, 'Edge features from node features')));
+end
