@@ -1,0 +1,29 @@
+// Euclidean projection of b onto {x >= 0, sum x_i <= tau} (projectI) and onto
+// {x >= 0, sum d_i x_i <= tau} (projectD) by lazy heap extraction: the entries
+// (or the ratios b_i / d_i) are heaped and removed largest first only until
+// the soft threshold theta is settled; then x_i = max(b_i - theta d_i, 0).
+//
+// Every array holds n doubles. A radius below 2^-52 gives the zero vector; a
+// (weighted) sum of b within the radius gives b itself. Both return the
+// number of entries removed from the heap (0 on either early exit). Nothing
+// is checked or allocated.
+#ifndef QUILLON_PROJECTION_ONEPROJECTORCORE_H
+#define QUILLON_PROJECTION_ONEPROJECTORCORE_H
+
+namespace quillon {
+
+// Radii strictly below this, the spacing of doubles at 1, project to zero.
+constexpr double kRadiusFloor = 0x1p-52;
+
+// x: in, a copy of b; out, the projection (used as the heap on the way).
+// b: the vector, never written. tau: the radius. n: the length.
+int projectI(double* x, const double* b, double tau, int n);
+
+// x: in, a copy of b; out, the projection (holds the ratios b_i / d_i meanwhile).
+// b: the vector, never written. dWork: in, a copy of d; out, its values
+// reordered by the heap. d: the weights, expected positive, never written.
+int projectD(double* x, const double* b, double* dWork, const double* d, double tau, int n);
+
+}  // namespace quillon
+
+#endif  // QUILLON_PROJECTION_ONEPROJECTORCORE_H

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "heap.h"
+
+namespace quillon {
+namespace {
+
+using Values = std::vector<double>;
+
+bool isHeap(const Values& keys, int count) {
+  for (int c = 1; c < count; ++c) {
+    if (keys[(c - 1) / 2] < keys[c]) return false;
+  }
+  return true;
+}
+
+TEST(Heap, BuildAndRemoveThreeOneTwo) {
+  Values keys = {3, 1, 2};
+  heap_build(3, keys.data());
+  EXPECT_EQ(keys, (Values{3, 1, 2}));
+  Values maxima;
+  std::vector<int> counts;
+  int count = 3;
+  while (count > 0) {
+    maxima.push_back(keys[0]);
+    count = heap_del_max(count, keys.data());
+    counts.push_back(count);
+  }
+  EXPECT_EQ(maxima, (Values{3, 2, 1}));
+  EXPECT_EQ(counts, (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(keys, (Values{1, 2, 3}));
+}
+
+TEST(Heap, TinyHeaps) {
+  Values one = {7};
+  heap_build(1, one.data());
+  EXPECT_EQ(heap_del_max(1, one.data()), 0);
+  EXPECT_EQ(one, (Values{7}));
+
+  Values two = {9, 4};
+  Values twoCompanion = {90, 40};
+  heap_build_2(2, two.data(), twoCompanion.data());
+  EXPECT_EQ(two, (Values{9, 4}));
+  EXPECT_EQ(heap_del_max_2(2, two.data(), twoCompanion.data()), 1);
+  EXPECT_EQ(two, (Values{4, 9}));
+  EXPECT_EQ(twoCompanion, (Values{40, 90}));
+
+  Values untouched = {1, 2};
+  heap_build(0, untouched.data());
+  heap_build_2(0, untouched.data(), untouched.data());
+  EXPECT_EQ(untouched, (Values{1, 2}));
+}
+
+TEST(Heap, EqualKeysStillMoveTheirCompanions) {
+  Values keys = {5, 5, 5, 5};
+  Values companion = {0, 1, 2, 3};
+  heap_build_2(4, keys.data(), companion.data());
+  EXPECT_EQ(companion, (Values{0, 1, 2, 3}));  // build exchanges nothing
+  int count = 4;
+  count = heap_del_max_2(count, keys.data(), companion.data());
+  EXPECT_EQ(companion, (Values{3, 1, 2, 0}));
+  count = heap_del_max_2(count, keys.data(), companion.data());
+  EXPECT_EQ(companion, (Values{2, 1, 3, 0}));
+  EXPECT_EQ(keys, (Values{5, 5, 5, 5}));
+}
+
+// One sift from position 0 over three keys: the strict preference of the
+// right child, the non-strict stop, and NaN, under which both tests fail.
+TEST(Heap, SiftComparisonForms) {
+  const double nan = std::nan("");
+  struct Case {
+    Values keys;
+    Values expected;
+  } cases[] = {
+      {{5, 4, 4}, {5, 4, 4}},  // parent equal or above: stays
+      {{1, 4, 4}, {4, 1, 4}},  // equal children: the left one rises
+      {{1, 2, 3}, {3, 2, 1}},
+      {{4, 4, 1}, {4, 4, 1}},
+      {{1, 2, nan}, {2, 1, nan}},  // a NaN right child is never preferred
+      {{5, nan, 1}, {nan, 5, 1}},  // a NaN child fails the stop test
+      {{nan, 1, 2}, {2, 1, nan}},  // and so does a NaN parent
+  };
+  for (const Case& c : cases) {
+    Values keys = c.keys;
+    Values companion = {0, 1, 2};
+    heap_sift(0, 2, keys.data());
+    Values paired = c.keys;
+    heap_sift_2(0, 2, paired.data(), companion.data());
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(keys[k] == c.expected[k] || (std::isnan(keys[k]) && std::isnan(c.expected[k])))
+          << "case " << c.keys[0] << " " << c.keys[1] << " " << c.keys[2] << ", position " << k;
+      EXPECT_TRUE(paired[k] == keys[k] || std::isnan(keys[k]));
+      const double original = c.keys[static_cast<int>(companion[k])];
+      EXPECT_TRUE(original == paired[k] || (std::isnan(original) && std::isnan(paired[k])));
+    }
+  }
+}
+
+TEST(Heap, SiftStopsAtLast) {
+  Values keys = {1, 5, 9};
+  heap_sift(0, 1, keys.data());  // position 2 is outside the heap
+  EXPECT_EQ(keys, (Values{5, 1, 9}));
+  heap_sift(1, 2, keys.data());  // no child inside
+  EXPECT_EQ(keys, (Values{5, 1, 9}));
+}
+
+// Random keys with many ties: the heap order holds after the build and after
+// every removal, the removed keys come out largest first and end ascending at
+// the back, and every key keeps its companion (its original position).
+TEST(Heap, RandomArraysKeepOrderAndPairing) {
+  std::mt19937 generator(7);
+  for (int n : {1, 2, 3, 10, 33, 64, 257}) {
+    for (int range : {3, 1000}) {
+      std::uniform_int_distribution<int> value(0, range);
+      Values original(static_cast<size_t>(n));
+      for (double& v : original) v = value(generator);
+      Values keys = original;
+      Values companion(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) companion[i] = i;
+      Values plain = original;
+
+      heap_build_2(n, keys.data(), companion.data());
+      heap_build(n, plain.data());
+      ASSERT_TRUE(isHeap(keys, n)) << "n " << n;
+      ASSERT_EQ(plain, keys);
+
+      Values removed;
+      for (int count = n; count > 0;) {
+        removed.push_back(keys[0]);
+        count = heap_del_max_2(count, keys.data(), companion.data());
+        ASSERT_EQ(heap_del_max(count + 1, plain.data()), count);
+        ASSERT_EQ(plain, keys);
+        ASSERT_TRUE(isHeap(keys, count));
+        ASSERT_TRUE(std::is_sorted(keys.begin() + count, keys.end()));
+        for (int i = 0; i < n; ++i) ASSERT_EQ(keys[i], original[static_cast<int>(companion[i])]);
+      }
+      Values sorted = original;
+      std::sort(sorted.begin(), sorted.end(), [](double a, double c) { return a > c; });
+      EXPECT_EQ(removed, sorted);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillon

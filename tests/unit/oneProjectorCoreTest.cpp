@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "oneProjectorCore.h"
+
+namespace quillon {
+namespace {
+
+using Values = std::vector<double>;
+
+struct Projection {
+  Values x;
+  int nExtracted;
+};
+
+// The kernels as the gateway calls them: x (and dWork) start as copies.
+Projection runI(const Values& b, double tau) {
+  Values x = b;
+  const int k = projectI(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  return {x, k};
+}
+
+Projection runD(const Values& b, const Values& d, double tau) {
+  Values x = b;
+  Values dWork = d;
+  const int k = projectD(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  return {x, k};
+}
+
+bool sameBits(const Values& a, const Values& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+bool allPositiveZero(const Values& x) {
+  return std::all_of(x.begin(), x.end(), [](double v) { return v == 0 && !std::signbit(v); });
+}
+
+TEST(OneProjectorCore, WorkedExamples) {
+  Projection i = runI({3, 1, 2}, 3);
+  EXPECT_EQ(i.x, (Values{2, 0, 1}));
+  EXPECT_EQ(i.nExtracted, 3);
+  Projection d = runD({4, 1}, {2, 1}, 3);
+  EXPECT_EQ(d.x, (Values{1.5, 0}));
+  EXPECT_EQ(d.nExtracted, 2);
+}
+
+TEST(OneProjectorCore, SmallCasesWithExactResults) {
+  struct Case {
+    const char* what;
+    Values b;
+    double tau;
+    Values x;
+    int nExtracted;
+  } cases[] = {
+      {"one entry above the radius", {5}, 2, {2}, 1},
+      {"equal entries never stop the loop", {1, 1, 1, 1}, 2, {0.5, 0.5, 0.5, 0.5}, 4},
+      {"first removal settles theta = 0", {1e20, 1e20}, 1, {1e20, 1e20}, 1},
+      {"first removal settles, negatives cleared", {1e20, -3, 0}, 1, {1e20, 0, 0}, 1},
+      {"negative entries end at zero", {3, 2, -1}, 1, {1, 0, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    Projection p = runI(c.b, c.tau);
+    EXPECT_EQ(p.x, c.x) << c.what;
+    EXPECT_EQ(p.nExtracted, c.nExtracted) << c.what;
+    EXPECT_TRUE(std::none_of(p.x.begin(), p.x.end(), [](double v) { return std::signbit(v); }))
+        << c.what;
+    // Unit weights follow the same arithmetic, bit for bit.
+    Projection q = runD(c.b, Values(c.b.size(), 1.0), c.tau);
+    EXPECT_TRUE(sameBits(q.x, p.x)) << c.what;
+    EXPECT_EQ(q.nExtracted, p.nExtracted) << c.what;
+  }
+}
+
+TEST(OneProjectorCore, RadiusFloor) {
+  const double floor = std::ldexp(1.0, -52);
+  const Values b = {-1, 0, 3e-16, 2};
+  const Values d = {1, 2, 3, 4};
+  for (double tau : {0.0, -0.0, -1.0, std::nextafter(floor, 0.0)}) {
+    Values x = b;
+    Values dWork = {9, 9, 9, 9};
+    EXPECT_EQ(projectI(x.data(), b.data(), tau, 4), 0);
+    EXPECT_TRUE(allPositiveZero(x)) << tau;
+    x = b;
+    EXPECT_EQ(projectD(x.data(), b.data(), dWork.data(), d.data(), tau, 4), 0);
+    EXPECT_TRUE(allPositiveZero(x)) << tau;
+    EXPECT_EQ(dWork, (Values{9, 9, 9, 9})) << "dWork is not touched below the floor";
+  }
+  // Exactly 2^-52 takes the normal path: theta = 2 - 2^-52 leaves 2^-52 in the last entry.
+  Projection i = runI(b, floor);
+  EXPECT_EQ(i.x, (Values{0, 0, 0, floor}));
+  EXPECT_EQ(i.nExtracted, 2);
+  // At the floor a sum within the radius is copied (-0 stays -0); below it, zeros.
+  EXPECT_TRUE(std::signbit(runI({-0.0, -1}, floor).x[0]));
+  EXPECT_TRUE(allPositiveZero(runI({-0.0, -1}, std::nextafter(floor, 0.0)).x));
+}
+
+TEST(OneProjectorCore, WithinTheRadiusReturnsBBitForBit) {
+  const Values b = {-0.0, 0.1, -5, 0.3, 6.4};
+  // Sum (or weighted sum) exactly equal to the radius counts as within it.
+  const double sum = ((((0.0 + -0.0) + 0.1) + -5) + 0.3) + 6.4;
+  Projection i = runI(b, sum);
+  EXPECT_TRUE(sameBits(i.x, b));
+  EXPECT_EQ(i.nExtracted, 0);
+
+  const Values d = {3, 0.7, 0.5, 1.5, 2};
+  double weighted = 0;
+  for (size_t k = 0; k < b.size(); ++k) weighted += b[k] * d[k];
+  Projection w = runD(b, d, weighted);
+  EXPECT_TRUE(sameBits(w.x, b));  // restored from b, not from the ratios
+  EXPECT_EQ(w.nExtracted, 0);
+  EXPECT_TRUE(sameBits(runD(b, d, HUGE_VAL).x, b));
+}
+
+TEST(OneProjectorCore, NanRadiusRunsEveryIteration) {
+  const Values b = {3, 1, 2};
+  for (const Projection& p : {runI(b, std::nan("")), runD(b, {1, 2, 3}, std::nan(""))}) {
+    EXPECT_EQ(p.nExtracted, 3);
+    EXPECT_TRUE(std::all_of(p.x.begin(), p.x.end(), [](double v) { return std::isnan(v); }));
+  }
+}
+
+TEST(OneProjectorCore, NonPositiveLengthTouchesNothing) {
+  Values x = {7};
+  Values dWork = {7};
+  const Values b = {1};
+  for (double tau : {0.0, 1.0, std::nan("")}) {
+    EXPECT_EQ(projectI(x.data(), b.data(), tau, 0), 0);
+    EXPECT_EQ(projectD(x.data(), b.data(), dWork.data(), b.data(), tau, -1), 0);
+  }
+  EXPECT_EQ(x, (Values{7}));
+  EXPECT_EQ(dWork, (Values{7}));
+}
+
+// Optimality of x = argmin |x - b|^2 over {x >= 0, sum d_i x_i <= tau} when
+// the constraint is active: x >= 0, sum d_i x_i = tau, and one theta >= 0 with
+// x_i = b_i - theta d_i on the support and b_i <= theta d_i off it.
+void expectKkt(const Values& b, const Values& d, double tau, const Values& x) {
+  const size_t n = b.size();
+  double scale = 0, weighted = 0, numerator = -tau, denominator = 0;
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_GE(x[i], 0.0);
+    ASSERT_FALSE(std::signbit(x[i]));
+    scale = std::max(scale, std::abs(b[i]));
+    weighted += d[i] * x[i];
+    if (x[i] > 0) {
+      numerator += b[i] * d[i];
+      denominator += d[i] * d[i];
+    }
+  }
+  ASSERT_GT(denominator, 0);
+  const double theta = numerator / denominator;
+  const double tolerance = 1e-12 * std::max(scale, tau) * std::sqrt(static_cast<double>(n));
+  EXPECT_GE(theta, -tolerance);
+  EXPECT_NEAR(weighted, tau, tolerance);
+  for (size_t i = 0; i < n; ++i) {
+    if (x[i] > 0) {
+      EXPECT_NEAR(x[i], b[i] - theta * d[i], tolerance) << "support entry " << i;
+    } else {
+      EXPECT_LE(b[i], theta * d[i] + tolerance) << "entry " << i << " off the support";
+    }
+  }
+}
+
+TEST(OneProjectorCore, RandomProjectionsMeetOptimalityConditions) {
+  std::mt19937_64 generator(2024);
+  std::normal_distribution<double> normal(0.5, 2.0);
+  std::uniform_real_distribution<double> weight(0.1, 3.0);
+  for (int n : {1, 2, 5, 50, 1000}) {
+    for (double fraction : {0.01, 0.2, 0.9}) {
+      Values b(static_cast<size_t>(n)), d(static_cast<size_t>(n)), ones(static_cast<size_t>(n), 1.0);
+      for (double& v : b) v = normal(generator);
+      for (double& v : d) v = weight(generator);
+      // Both sums at least 1, so that a radius below them makes the constraint active.
+      double rest = 0, weightedRest = 0;
+      for (int i = 1; i < n; ++i) {
+        rest += b[i];
+        weightedRest += b[i] * d[i];
+      }
+      b[0] = std::max({b[0], 1 - rest, (1 - weightedRest) / d[0]});
+      SCOPED_TRACE(testing::Message() << "n " << n << ", fraction " << fraction);
+      const double tau = fraction * (b[0] + rest);
+      Projection p = runI(b, tau);
+      expectKkt(b, ones, tau, p.x);
+      EXPECT_GE(p.nExtracted, 1);
+      EXPECT_LE(p.nExtracted, n);
+      const double tauD = fraction * (b[0] * d[0] + weightedRest);
+      Projection q = runD(b, d, tauD);
+      expectKkt(b, d, tauD, q.x);
+      // Entries kept are exactly those removed before the stop, so at most nExtracted.
+      EXPECT_LE(std::count_if(q.x.begin(), q.x.end(), [](double v) { return v > 0; }), q.nExtracted);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillon
