@@ -98,14 +98,14 @@ mxArray* newArray(mxClassID classId, const std::vector<int>& dims, bool complex,
 mxArray* newDouble(const std::vector<int>& dims, const std::vector<double>& values) {
   mxArray* a = newArray(mxDOUBLE_CLASS, dims);
   size_t n = std::min(values.size(), countOf(a->dims));
-  std::memcpy(a->real.data(), values.data(), n * sizeof(double));
+  if (n > 0) std::memcpy(a->real.data(), values.data(), n * sizeof(double));
   return a;
 }
 
 mxArray* newInt32(const std::vector<int>& dims, const std::vector<int>& values) {
   mxArray* a = newArray(mxINT32_CLASS, dims);
   size_t n = std::min(values.size(), countOf(a->dims));
-  std::memcpy(a->real.data(), values.data(), n * sizeof(int));
+  if (n > 0) std::memcpy(a->real.data(), values.data(), n * sizeof(int));
   return a;
 }
 
@@ -113,13 +113,13 @@ mxArray* newScalar(double value) { return newDouble({1, 1}, {value}); }
 
 std::vector<double> doublesOf(const mxArray* a) {
   std::vector<double> v(countOf(a->dims));
-  if (a->classId == mxDOUBLE_CLASS) std::memcpy(v.data(), a->real.data(), v.size() * sizeof(double));
+  if (a->classId == mxDOUBLE_CLASS && !v.empty()) std::memcpy(v.data(), a->real.data(), v.size() * sizeof(double));
   return v;
 }
 
 std::vector<int> int32sOf(const mxArray* a) {
   std::vector<int> v(countOf(a->dims));
-  if (a->classId == mxINT32_CLASS) std::memcpy(v.data(), a->real.data(), v.size() * sizeof(int));
+  if (a->classId == mxINT32_CLASS && !v.empty()) std::memcpy(v.data(), a->real.data(), v.size() * sizeof(int));
   return v;
 }
 
