@@ -1,0 +1,71 @@
+#include "sortProjection.h"
+
+#include <utility>
+
+namespace quillon {
+
+int partition(double* values, int left, int right) {
+  const double p = values[left];
+  int i = left;
+  int j = right + 1;
+  for (;;) {
+    // Values equal to p pass this scan and stop the next one, so they stay
+    // on the left. values[left] = p is never swapped inside the loop, which
+    // bounds the backward scan at left.
+    ++i;
+    while (i <= right && values[i] >= p) ++i;
+    --j;
+    while (values[j] < p) --j;
+    if (i >= j) break;
+    std::swap(values[i], values[j]);
+  }
+  std::swap(values[left], values[j]);
+  return j;
+}
+
+void quickSort(double* values, int left, int right) {
+  // Ordered or constant input gives partitions of sizes 0 and m - 1: looping
+  // over the longer side keeps the stack at O(log n) frames.
+  while (left < right) {
+    const int q = partition(values, left, right);
+    if (q - left < right - q) {
+      quickSort(values, left, q - 1);
+      left = q + 1;
+    } else {
+      quickSort(values, q + 1, right);
+      right = q - 1;
+    }
+  }
+}
+
+double sumInOrder(const double* b, int n) {
+  double total = 0.0;
+  for (int i = 0; i < n; ++i) total += b[i];
+  return total;
+}
+
+double sortedThreshold(const double* sorted, int n, double tau) {
+  double theta = 0.0;
+  double running = -tau;
+  for (int j = 1; j <= n; ++j) {
+    const double u = sorted[j - 1];
+    running += u;
+    const double candidate = running / static_cast<double>(j);
+    if (u <= candidate) break;
+    theta = candidate;
+  }
+  return theta;
+}
+
+void shrinkByThreshold(const double* b, int n, double theta, double* x) {
+  for (int i = 0; i < n; ++i) x[i] = theta > b[i] ? 0.0 : b[i] - theta;
+}
+
+void projectBySort(const double* b, int n, double tau, double* x) {
+  if (tau >= sumInOrder(b, n)) return;
+  quickSort(x, 0, n - 1);
+  const double theta = sortedThreshold(x, n, tau);
+  shrinkByThreshold(b, n, theta, x);
+}
+
+}  // namespace quillon

@@ -1,0 +1,44 @@
+// Projection onto {x >= 0, sum x <= tau} by sorting a copy of b, largest
+// first, with a quicksort of its own whose pivot is the first value of each
+// sub-range, and one walk down the sorted values to the soft threshold.
+#ifndef QUILLON_PROJECTION_SORTPROJECTION_H
+#define QUILLON_PROJECTION_SORTPROJECTION_H
+
+namespace quillon {
+
+// Below this radius the result is all zeros, and the caller builds it.
+constexpr double kSortRadiusFloor = 1e-14;
+
+// True when tau is strictly below the floor; a NaN tau is not.
+inline bool belowSortRadiusFloor(double tau) { return tau < kSortRadiusFloor; }
+
+// Rearranges values[left..right] (left < right) around p = values[left] and
+// returns the position j where p ends: values[left..j-1] >= p,
+// values[j] = p, values[j+1..right] < p. Reads nothing outside the range.
+int partition(double* values, int left, int right);
+
+// Sorts values[left..right] in place, largest first (nothing when
+// left >= right). The recursion takes the shorter side of each partition and
+// the loop the longer one, so at most log2(m) + 1 calls of m values nest.
+void quickSort(double* values, int left, int right);
+
+// b_0 + b_1 + ... + b_{n-1}, in index order from 0.0.
+double sumInOrder(const double* b, int n);
+
+// The soft threshold from sorted[0..n-1], largest first: the walk stops at
+// the first j (1-based) with u_j <= (u_1 + ... + u_j - tau) / j, and theta
+// is the last candidate that did not stop it (0 when the first one does).
+double sortedThreshold(const double* sorted, int n, double tau);
+
+// x_i = 0 where theta > b_i, b_i - theta elsewhere, for i < n. x may be b.
+void shrinkByThreshold(const double* b, int n, double theta, double* x);
+
+// The projection for a radius at or above the floor. b: n values (input);
+// x: on entry a copy of b's n values, on return the result (in-out). When
+// tau >= the total of b, x stays the copy; otherwise x is sorted in place,
+// the threshold found, and the result written from b in b's order.
+void projectBySort(const double* b, int n, double tau, double* x);
+
+}  // namespace quillon
+
+#endif  // QUILLON_PROJECTION_SORTPROJECTION_H

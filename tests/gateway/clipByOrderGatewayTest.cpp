@@ -1,0 +1,135 @@
+#include <cmath>
+#include <limits>
+
+#include "gatewayHarness.h"
+
+namespace quillon::test {
+namespace {
+
+const char* const kName = "clipByOrder";
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// Same shape and the same bits in every value (NaNs included, and -0 apart from +0).
+void expectExactly(const mxArray* x, const std::vector<int>& dims, const std::vector<double>& values,
+                   const std::string& where) {
+  EXPECT_TRUE(mxIsDouble(x)) << where;
+  EXPECT_EQ(dimsOf(x), dims) << where;
+  const std::vector<double> actual = doublesOf(x);
+  ASSERT_EQ(actual.size(), values.size()) << where;
+  for (size_t k = 0; k < values.size(); ++k) {
+    const bool same = std::isnan(values[k]) ? std::isnan(actual[k])
+                                            : actual[k] == values[k] &&
+                                                  std::signbit(actual[k]) == std::signbit(values[k]);
+    EXPECT_TRUE(same) << where << ": value " << k << " is " << actual[k] << ", expected "
+                      << values[k];
+  }
+}
+
+TEST(ClipByOrderGateway, EdgeCases) {
+  const double justBelowFloor = std::nextafter(1e-14, 0.0);
+  struct Case {
+    const char* what;
+    std::vector<int> bDims;
+    std::vector<double> b;
+    double tau;
+    std::vector<int> xDims;
+    std::vector<double> x;
+  } cases[] = {
+      {"worked example", {3, 1}, {3, 1, 2}, 3, {3, 1}, {2, 0, 1}},
+      {"equal values", {3, 1}, {2, 2, 2}, 3, {3, 1}, {1, 1, 1}},
+      {"tau 0", {3, 1}, {3, 1, 2}, 0, {3, 1}, {0, 0, 0}},
+      {"tau -0", {3, 1}, {3, 1, 2}, -0.0, {3, 1}, {0, 0, 0}},
+      {"negative tau", {3, 1}, {3, 1, 2}, -1, {3, 1}, {0, 0, 0}},
+      {"tau 1e-15", {3, 1}, {3, 1, 2}, 1e-15, {3, 1}, {0, 0, 0}},
+      {"just below the floor", {3, 1}, {3, 1, 2}, justBelowFloor, {3, 1}, {0, 0, 0}},
+      // At the floor the normal path runs: theta = 3 - 1e-14 rounded, one nonzero.
+      {"at the floor", {3, 1}, {3, 1, 2}, 1e-14, {3, 1}, {3 - (3 - 1e-14), 0, 0}},
+      {"copy with a negative entry", {2, 1}, {5, -10}, 1, {2, 1}, {5, -10}},
+      {"negative entry to 0", {3, 1}, {3, 2, -1}, 1, {3, 1}, {1, 0, 0}},
+      {"tau +Inf: the copy", {3, 1}, {3, -1, 2}, kInf, {3, 1}, {3, -1, 2}},
+      {"empty b", {0, 1}, {}, 1, {0, 1}, {}},
+      {"empty b below the floor", {0, 1}, {}, 0, {0, 1}, {}},
+      {"empty 0 x 3 b", {0, 3}, {}, 1, {0, 3}, {}},
+      {"row b: only b_1 takes part", {1, 3}, {5, 7, 9}, 1, {1, 3}, {1, 7, 9}},
+      {"row b within tau", {1, 3}, {5, 7, 9}, 6, {1, 3}, {5, 7, 9}},
+      {"row b below the floor", {1, 3}, {5, 7, 9}, 0, {1, 1}, {0}},
+      {"NaN tau", {3, 1}, {3, 1, 2}, kNaN, {3, 1}, {kNaN, kNaN, kNaN}},
+      {"+Inf entry", {3, 1}, {1, kInf, -2}, 1, {3, 1}, {1, kInf, 0}},
+      {"-Inf entry: total -Inf, the copy", {2, 1}, {1, -kInf}, 1, {2, 1}, {1, -kInf}},
+      {"+Inf and -Inf: total NaN, sorted", {2, 1}, {kInf, -kInf}, 1, {2, 1}, {kInf, 0}},
+      // n is the row count: the first column is projected, the rest copied.
+      {"matrix b", {3, 2}, {3, 1, 2, 10, 20, 30}, 3, {3, 2}, {2, 0, 1, 10, 20, 30}},
+      {"matrix b below the floor", {3, 2}, {3, 1, 2, 10, 20, 30}, 0, {3, 1}, {0, 0, 0}},
+      {"3-d b", {2, 1, 2}, {4, 0, 1, 1}, 2, {2, 1, 2}, {2, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Arrays arrays;
+    mxArray* b = arrays(newDouble(c.bDims, c.b));
+    mxArray* bBefore = arrays(mxDuplicateArray(b));
+    Outcome out = callDeliverable(kName, 1, {b, arrays(newScalar(c.tau))});
+    ASSERT_FALSE(out.result.failed) << c.what << ": " << out.result.message;
+    ASSERT_EQ(out.outputs.size(), 1u) << c.what;
+    expectExactly(out[0], c.xDims, c.x, c.what);
+    EXPECT_TRUE(sameArray(b, bBefore)) << c.what << ": b was written";
+    EXPECT_TRUE(out.result.warnings.empty()) << c.what;
+  }
+}
+
+TEST(ClipByOrderGateway, ResultIsSetWithoutRequestedOutputs) {
+  Arrays arrays;
+  Outcome out = callDeliverable(kName, 0, {arrays(newDouble({3, 1}, {3, 1, 2})), arrays(newScalar(3))});
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  expectExactly(out[0], {3, 1}, {2, 0, 1}, "nlhs 0");
+}
+
+TEST(ClipByOrderGateway, OrderedInputThroughTheHost) {
+  // Descending b (the worst order for the first-value pivot) of 20000 values,
+  // 1..20000 reversed; tau = 1 keeps only the largest: x = (1, 0, ..., 0).
+  const int n = 20000;
+  std::vector<double> b(n), expected(n, 0.0);
+  for (int i = 0; i < n; ++i) b[i] = n - i;
+  expected[0] = 1;
+  Arrays arrays;
+  Outcome out = callDeliverable(kName, 1, {arrays(newDouble({n, 1}, b)), arrays(newScalar(1))});
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  EXPECT_EQ(doublesOf(out[0]), expected);
+}
+
+TEST(ClipByOrderGateway, RejectsBadArgumentsUnchanged) {
+  Arrays a;
+  mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
+  mxArray* tau = a(newScalar(3));
+  struct Case {
+    int nlhs;
+    std::vector<mxArray*> inputs;
+    const char* message;
+  } cases[] = {
+      {1, {}, "Two input arguments required."},
+      {1, {b}, "Two input arguments required."},
+      {1, {b, tau, tau}, "Two input arguments required."},
+      {2, {b, tau}, "Too many output arguments."},
+      {1, {a(newInt32({3, 1}, {3, 1, 2})), tau}, "Parameter 'b' has to be a real double array."},
+      {1, {a(newArray(mxSINGLE_CLASS, {3, 1})), tau}, "Parameter 'b' has to be a real double array."},
+      {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, true)), tau}, "Parameter 'b' has to be a real double array."},
+      {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, "Parameter 'b' has to be a real double array."},
+      {1, {a(newArray(mxDOUBLE_CLASS, {3, 0})), tau}, "Parameter 'b' has to have 0 rows when it is empty."},
+      {1, {a(newArray(mxDOUBLE_CLASS, {2, 3, 0})), a(newScalar(0))}, "Parameter 'b' has to have 0 rows"},
+      {1, {b, a(newDouble({0, 0}, {}))}, "Parameter 'tau' has to be a real double scalar."},
+      {1, {b, a(newDouble({1, 2}, {3, 3}))}, "Parameter 'tau' has to be a real double scalar."},
+      {1, {b, a(newInt32({1, 1}, {3}))}, "Parameter 'tau' has to be a real double scalar."},
+      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, true))}, "Parameter 'tau' has to be a real double scalar."},
+      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, false, true))}, "Parameter 'tau' has to be a real double scalar."},
+  };
+  for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
+}
+
+TEST(ClipByOrderGateway, ErrorsCarryAnIdentifier) {
+  Arrays a;
+  Outcome out = callDeliverable(kName, 1, {a(newScalar(1))});
+  EXPECT_TRUE(out.result.failed);
+  EXPECT_EQ(out.result.identifier, "Quillon:invalidArgument");
+}
+
+}  // namespace
+}  // namespace quillon::test
