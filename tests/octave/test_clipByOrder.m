@@ -1,0 +1,35 @@
+function test_clipByOrder()
+  % The compiled file is the one called, not the help file beside it.
+  assert(exist('clipByOrder'), 3);
+
+  % The worked example: sorted (3, 2, 1), theta = 1.
+  b = [3; 1; 2];
+  x = clipByOrder(b, 3);
+  assert(x, [2; 0; 1]);
+  assert(b, [3; 1; 2]);
+
+  % The call forms of the help text.
+  assert(clipByOrder([5; -10], 1), [5; -10]);          % total within tau: the copy
+  assert(clipByOrder([3 1 2], 0), 0);                  % below the floor: zeros(n, 1), n = 1
+  assert(clipByOrder([3 10; 1 20; 2 30], 3), [2 10; 0 20; 1 30]);
+  assert(clipByOrder([1; Inf; -2], 1), [1; Inf; 0]);
+  assert(all(isnan(clipByOrder(b, NaN))));
+  assert(size(clipByOrder(zeros(0, 1), 1)), [0 1]);
+
+  % Bad calls raise an error with the identifier and the session goes on.
+  bad = {{b}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, {b, single(3)}, ...
+         {zeros(3, 0), 1}};
+  for k = 1:numel(bad)
+    try
+      clipByOrder(bad{k}{:});
+      error('test:noError', 'bad call %d was accepted', k);
+    catch err
+      assert(err.identifier, 'Quillon:invalidArgument');
+    end
+  end
+  assert(b, [3; 1; 2]);
+
+  % help prints the help text.
+  text = evalc('help clipByOrder');
+  assert(any(strfind(text, 'by sorting a copy of b')));
+end
