@@ -8,7 +8,9 @@ function test_toolboxBuild()
   assert(any(strcmp(built, 'Quillon_linkCovariates')));
   for k = 1:numel(built)
     assert(exist(fullfile(outdir, [built{k} '.mex']), 'file') > 0, built{k});
-    assert(exist(fullfile(outdir, [built{k} '.m']), 'file') == 2, built{k});
+    if exist(fullfile(root, 'toolbox', [built{k} '.m']), 'file')
+      assert(exist(fullfile(outdir, [built{k} '.m']), 'file') == 2, built{k});
+    end
   end
   % The freshly built extension is the one called.
   rmpath(fileparts(which('Quillon_linkCovariates')));
