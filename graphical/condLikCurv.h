@@ -1,0 +1,49 @@
+// Negative log pseudo-likelihood of a two-state pairwise model on labelled
+// instances, with its gradient and curvature for node and edge parameters.
+//
+// The parametrisation behind the gradient and curvature: node parameters
+// multiply the node's features in the log potential of state 0; edge
+// parameters multiply the edge's features in the log potential of every
+// configuration with equal end states. With tied nonzero one parameter vector
+// is shared by all nodes and one by all edges; with tied zero every node and
+// every edge has its own.
+#ifndef QUILLON_GRAPHICAL_CONDLIKCURV_H
+#define QUILLON_GRAPHICAL_CONDLIKCURV_H
+
+namespace quillon {
+
+// Parameter counts of the layout that tied selects.
+//   nodeParams = tied ? nNodeFeatures : nNodeFeatures*nNodes
+//   edgeParams = tied ? nEdgeFeatures : nEdgeFeatures*nEdges
+//
+// Inputs (all index arrays 0-based, the graph consistent, labels 0 or 1):
+//   nodeFeatures   nInstances x nNodeFeatures x nNodes, (i, f, n) at i + nInstances*(f + nNodeFeatures*n)
+//   edgeFeatures   nInstances x nEdgeFeatures x nEdges, (i, k, e) at i + nInstances*(k + nEdgeFeatures*e)
+//   labels         nInstances x nNodes, (i, n) at i + nInstances*n
+//   nodePot        nNodes x 2 x nInstances, (n, s, i) at n + nNodes*(s + 2*i)
+//   edgePot        2 x 2 x nEdges x nInstances, (s1, s2, e, i) at s1 + 2*(s2 + 2*(e + nEdges*i)),
+//                  s1 the state of the edge's first end
+//   edgeEnds       nEdges x 2: first end at e, second end at nEdges + e
+//   nodeEdgeStart  nNodes+1 entries: node n's edges are nodeEdgeList[nodeEdgeStart[n]..nodeEdgeStart[n+1]-1]
+//   nodeEdgeList   nodeEdgeStart[nNodes] entries
+// In-out (added to, never cleared; column-major, row + rows*column):
+//   nodeGrad       nodeParams
+//   edgeGrad       edgeParams
+//   nodeNodeCurv   nodeParams x nodeParams
+//   edgeEdgeCurv   edgeParams x edgeParams
+//   edgeNodeCurv   edgeParams x nodeParams
+// Output:
+//   objective      1: sum over instances and nodes of log Z - log condPot[label]
+// Workspace:
+//   condPot        2
+//   edgeStatDiff   nEdgeFeatures (used by the tied layout only)
+void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
+                 const double* nodePot, const double* edgePot, const int* edgeEnds,
+                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
+                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
+                 double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
+                 double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff);
+
+}  // namespace quillon
+
+#endif  // QUILLON_GRAPHICAL_CONDLIKCURV_H
