@@ -1,0 +1,35 @@
+// One approximate joint sample of the node states of a pairwise model with
+// discrete states: a uniformly drawn start, then systematic-scan sweeps of
+// single-site conditional resampling (Gibbs sampling).
+//
+// Random numbers come from the C library's rand(), the process-wide stream;
+// nothing here seeds it.
+#ifndef QUILLON_GRAPHICAL_CHAINDRAW_H
+#define QUILLON_GRAPHICAL_CHAINDRAW_H
+
+namespace quillon {
+
+// The state drawn from one node's normalised distribution condProb[0..k-1]:
+// the first s for which condProb[0] + ... + condProb[s] is strictly greater
+// than uniformDraw. When there is none (the distribution could not be
+// normalised, or rounding left every running sum at or below the draw), the
+// node keeps `current`.
+int drawState(const double* condProb, int k, double uniformDraw, int current);
+
+// nodePot: nNodes x maxState, (n, s) at n + nNodes*s.
+// edgePot: maxState x maxState x nEdges, (s1, s2, e) at s1 + maxState*(s2 + maxState*e),
+//   s1 the state of the edge's first end, s2 of its second end.
+// edgeEnds: nEdges x 2, 0-based node numbers.
+// nStates: nNodes entries, each 1..maxState.
+// nodeEdgeStart: nNodes+1 entries, nodeEdgeList: 2*nEdges entries, 0-based.
+// nSweeps: sweeps over all nodes; none when 0 or negative.
+// sample (out): nNodes entries, the 1-based state of every node after the last sweep.
+// condProb (workspace): maxState doubles.
+// Takes one rand() per node for the start and one per node update.
+void chainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds,
+               const int* nStates, const int* nodeEdgeStart, const int* nodeEdgeList, int nNodes,
+               int maxState, int nEdges, int nSweeps, int* sample, double* condProb);
+
+}  // namespace quillon
+
+#endif  // QUILLON_GRAPHICAL_CHAINDRAW_H

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "chainDraw.h"
+
+namespace quillon {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// The next `count` values of rand() after srand(seed); the generator is left
+// seeded with `seed` again, so the sampler sees exactly these values.
+std::vector<int> streamFrom(unsigned seed, int count) {
+  std::srand(seed);
+  std::vector<int> values(static_cast<size_t>(count));
+  for (int& r : values) r = std::rand();
+  std::srand(seed);
+  return values;
+}
+
+double scaled(int r) { return r / (RAND_MAX + 1.0); }
+
+// A pairwise model written 0-based, with the adjacency index built from the
+// edge list in edge order.
+struct Model {
+  std::vector<int> nStates;
+  int maxState;
+  std::vector<std::pair<int, int>> edges;
+  std::vector<double> nodePot;  // nNodes x maxState
+  std::vector<double> edgePot;  // maxState x maxState x nEdges
+
+  int nNodes() const { return static_cast<int>(nStates.size()); }
+  int nEdges() const { return static_cast<int>(edges.size()); }
+  double& node(int n, int s) { return nodePot[n + nNodes() * s]; }
+  double& edge(int s1, int s2, int e) { return edgePot[s1 + maxState * (s2 + maxState * e)]; }
+
+  Model(std::vector<int> states, int m, std::vector<std::pair<int, int>> edgeList)
+      : nStates(std::move(states)), maxState(m), edges(std::move(edgeList)) {
+    nodePot.assign(static_cast<size_t>(nNodes() * maxState), 1.0);
+    edgePot.assign(static_cast<size_t>(maxState * maxState * nEdges()), 1.0);
+  }
+
+  std::vector<int> draw(int nSweeps) const {
+    std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges()));
+    std::vector<int> start(static_cast<size_t>(nNodes() + 1), 0);
+    std::vector<int> list;
+    for (int e = 0; e < nEdges(); ++e) {
+      edgeEnds[e] = edges[e].first;
+      edgeEnds[nEdges() + e] = edges[e].second;
+    }
+    for (int n = 0; n < nNodes(); ++n) {
+      for (int e = 0; e < nEdges(); ++e) {
+        if (edges[e].first == n || edges[e].second == n) list.push_back(e);
+      }
+      start[n + 1] = static_cast<int>(list.size());
+    }
+    std::vector<int> sample(static_cast<size_t>(nNodes()), -7);
+    std::vector<double> condProb(static_cast<size_t>(maxState), kNaN);  // need not be zeroed
+    chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
+              list.data(), nNodes(), maxState, nEdges(), nSweeps, sample.data(), condProb.data());
+    return sample;
+  }
+};
+
+TEST(ChainDraw, DrawStateTakesFirstRunningSumStrictlyAbove) {
+  struct Case {
+    std::vector<double> prob;
+    double u;
+    int current;
+    int expected;
+  } cases[] = {
+      {{0.25, 0.5, 0.25}, 0.0, 2, 0},
+      {{0.25, 0.5, 0.25}, 0.25, 2, 1},  // equal running sum is not enough
+      {{0.25, 0.5, 0.25}, 0.74, 0, 1},
+      {{0.25, 0.5, 0.25}, 0.75, 0, 2},
+      {{0.0, 1.0}, 0.0, 0, 1},          // a zero-probability state is never drawn
+      {{0.0, 0.0, 1.0}, 0.0, 0, 2},
+      {{1.0}, 0.999, 0, 0},
+      // No running sum exceeds the draw: the node keeps its state.
+      {{kNaN, kNaN}, 0.0, 1, 1},              // zero total
+      {{kNaN, 0.0, 0.0}, 0.5, 2, 2},          // an infinite potential
+      {{0.0, 0.0}, 0.0, 1, 1},                // total overflowed to infinity
+      {{0.5, 0.4999999999}, 0.99999999995, 0, 0},  // rounding shortfall
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(drawState(c.prob.data(), static_cast<int>(c.prob.size()), c.u, c.current), c.expected)
+        << "u = " << c.u << ", first probability " << c.prob[0];
+  }
+}
+
+TEST(ChainDraw, NoSweepsGiveTheInitialStateByRemainderAndReadNoPotential) {
+  Model model({3, 5, 1, 7}, 7, {{0, 1}, {1, 3}});
+  for (double& p : model.nodePot) p = kNaN;
+  for (double& p : model.edgePot) p = kNaN;
+  for (int nSweeps : {0, -1, -100}) {
+    const std::vector<int> r = streamFrom(2024, 5);
+    const std::vector<int> sample = model.draw(nSweeps);
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(sample[n], r[n] % model.nStates[n] + 1) << n;
+    EXPECT_EQ(std::rand(), r[4]) << "one draw per node and no more";
+  }
+}
+
+TEST(ChainDraw, OneDrawPerNodeUpdate) {
+  Model model({2, 3, 2}, 3, {{0, 1}, {1, 2}});
+  for (int nSweeps : {1, 4}) {
+    const int used = 3 * (1 + nSweeps);
+    const std::vector<int> r = streamFrom(99, used + 1);
+    model.draw(nSweeps);
+    EXPECT_EQ(std::rand(), r[used]) << nSweeps << " sweeps";
+  }
+}
+
+// One node with potentials (p, 1-p): it takes state 1 exactly when
+// p > r / (RAND_MAX + 1) for the second value r of the stream.
+TEST(ChainDraw, DrawScaleFollowsRandMax) {
+  unsigned seed = 1;
+  std::vector<int> r;
+  // A draw in [1/2, 1), where 1 - p and the total p + (1 - p) = 1 are exact.
+  for (;; ++seed) {
+    r = streamFrom(seed, 2);
+    if (scaled(r[1]) >= 0.5) break;
+  }
+  const double u = scaled(r[1]);
+  struct Case {
+    double p;
+    int expected;
+  } cases[] = {{u, 2}, {std::nextafter(u, 1.0), 1}, {std::nextafter(u, 0.0), 2}};
+  for (const Case& c : cases) {
+    Model model({2}, 2, {});
+    model.node(0, 0) = c.p;
+    model.node(0, 1) = 1 - c.p;
+    ASSERT_EQ(c.p + (1 - c.p), 1.0);
+    std::srand(seed);
+    EXPECT_EQ(model.draw(1)[0], c.expected) << "p - u = " << c.p - u;
+  }
+}
+
+// An identity edge potential makes each node copy the other: node 1, visited
+// first, copies node 2's initial state, and node 2 then copies node 1's new one.
+TEST(ChainDraw, NodesAreVisitedInOrderWithTheirNeighboursCurrentStates) {
+  Model model({2, 2}, 2, {{0, 1}});
+  model.edge(0, 1, 0) = model.edge(1, 0, 0) = 0;
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    const std::vector<int> r = streamFrom(seed, 2);
+    const int copied = r[1] % 2 + 1;
+    EXPECT_EQ(model.draw(1), (std::vector<int>{copied, copied})) << "seed " << seed;
+  }
+}
+
+TEST(ChainDraw, OneStateNodesAndZeroProbabilityStates) {
+  // Nodes 1 and 4 have one state; node 2 has potential 0 for its first state,
+  // and node 2 in state 2 forbids node 3 in state 2.
+  Model model({1, 3, 2, 1}, 3, {{0, 1}, {1, 2}, {2, 3}});
+  model.node(1, 0) = 0;
+  model.edge(1, 1, 1) = 0;
+  for (unsigned seed = 1; seed <= 50; ++seed) {
+    std::srand(seed);
+    const std::vector<int> sample = model.draw(3);
+    EXPECT_EQ(sample[0], 1);
+    EXPECT_NE(sample[1], 1);
+    EXPECT_FALSE(sample[1] == 2 && sample[2] == 2);
+    EXPECT_EQ(sample[3], 1);
+  }
+}
+
+// Node 2 has no edges, between two coupled nodes: its state follows from its
+// own potentials and the draw of its update alone.
+TEST(ChainDraw, NodeWithoutEdgesFollowsItsPotentials) {
+  Model model({2, 2, 2}, 2, {{0, 2}});
+  model.node(1, 0) = 1;
+  model.node(1, 1) = 3;
+  model.edge(0, 0, 0) = 50;
+  model.edge(1, 1, 0) = 50;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    const std::vector<int> r = streamFrom(seed, 5);
+    EXPECT_EQ(model.draw(1)[1], scaled(r[4]) < 0.25 ? 1 : 2) << "seed " << seed;
+  }
+}
+
+TEST(ChainDraw, UndefinedConditionalKeepsTheCurrentState) {
+  const std::vector<std::vector<double>> rows = {
+      {0, 0, 0}, {kNaN, 1, 1}, {kInf, 1, 1}, {1, kInf, kInf}, {1e308, 1e308, 1e308}};
+  for (const std::vector<double>& row : rows) {
+    Model model({3, 2}, 3, {});
+    for (int s = 0; s < 3; ++s) model.node(0, s) = row[s];
+    const std::vector<int> r = streamFrom(7, 1);
+    EXPECT_EQ(model.draw(5)[0], r[0] % 3 + 1) << "first potential " << row[0];
+  }
+  // Edge potentials of 0 against the only state of node 2 leave both nodes
+  // without a distribution.
+  Model model({2, 1}, 2, {{0, 1}});
+  model.edge(0, 0, 0) = model.edge(1, 0, 0) = 0;
+  const std::vector<int> r = streamFrom(11, 2);
+  EXPECT_EQ(model.draw(3), (std::vector<int>{r[0] % 2 + 1, 1}));
+}
+
+// Empirical joint distribution of many chains against the exact distribution
+// by enumeration, on five nodes with 2 and 3 states: a cycle 1-2-3-4-5-1 and
+// a chord 1-3. State entries past a node's count hold 1e6, which would swamp
+// the distribution if read.
+Model cycleModel(bool strong) {
+  Model model({2, 3, 2, 3, 2}, 3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 2}});
+  const double node[5][3] = {{1.0, 2.0, 1e6}, {0.5, 1.5, 1.0}, {2.0, 1.0, 1e6},
+                             {1.0, 0.7, 1.8}, {1.2, 0.8, 1e6}};
+  for (int n = 0; n < 5; ++n) {
+    for (int s = 0; s < 3; ++s) model.node(n, s) = node[n][s];
+  }
+  for (int e = 0; e < model.nEdges(); ++e) {
+    const int k1 = model.nStates[model.edges[e].first];
+    const int k2 = model.nStates[model.edges[e].second];
+    for (int s1 = 0; s1 < 3; ++s1) {
+      for (int s2 = 0; s2 < 3; ++s2) {
+        double pot;
+        if (strong) {
+          // Agreement weighs 4 on every edge; the orientation shows through (1, 2).
+          pot = (s1 == s2 ? 4.0 : 1.0) * (s1 == 0 && s2 == 1 ? 1.5 : 1.0);
+        } else {
+          pot = 1 + ((3 * e + 2 * s1 + 5 * s2) % 7) * 0.3;  // asymmetric
+        }
+        model.edge(s1, s2, e) = (s1 < k1 && s2 < k2) ? pot : 1e6;
+      }
+    }
+  }
+  if (!strong) model.edge(2, 0, 1) = 0;  // node 2 in state 3 forbids node 3 in state 1
+  return model;
+}
+
+// The unnormalised probability of a 0-based configuration.
+double weightOf(Model& model, const std::vector<int>& x) {
+  double w = 1;
+  for (int n = 0; n < model.nNodes(); ++n) w *= model.node(n, x[n]);
+  for (int e = 0; e < model.nEdges(); ++e) {
+    w *= model.edge(x[model.edges[e].first], x[model.edges[e].second], e);
+  }
+  return w;
+}
+
+std::map<std::vector<int>, double> exactDistribution(Model& model) {
+  std::map<std::vector<int>, double> p;
+  std::vector<int> x(static_cast<size_t>(model.nNodes()), 0);
+  double total = 0;
+  for (;;) {
+    total += p[x] = weightOf(model, x);
+    int n = 0;
+    while (n < model.nNodes() && ++x[n] == model.nStates[n]) x[n++] = 0;
+    if (n == model.nNodes()) break;
+  }
+  for (auto& entry : p) entry.second /= total;
+  return p;
+}
+
+TEST(ChainDraw, EmpiricalDistributionMatchesEnumeration) {
+  // From the uniform start, 30 sweeps bring both chains within 1e-6 of their
+  // stationary distribution in total variation (computed by propagating the
+  // exact distribution). With 20000 chains over 72 configurations the
+  // sampling error in total variation is about 0.016-0.018, with a standard
+  // deviation of 0.002; a fault in orientation, neighbour states or the draw
+  // moves it by 0.05 or more.
+  const int kChains = 20000;
+  const int kSweeps = 30;
+  for (bool strong : {false, true}) {
+    Model model = cycleModel(strong);
+    const std::map<std::vector<int>, double> exact = exactDistribution(model);
+    std::map<std::vector<int>, int> counts;
+    std::srand(12345);
+    for (int c = 0; c < kChains; ++c) {
+      std::vector<int> sample = model.draw(kSweeps);
+      for (int& s : sample) s -= 1;
+      ++counts[sample];
+    }
+    double tv = 0;
+    for (const auto& entry : counts) {
+      EXPECT_EQ(exact.count(entry.first), 1u) << "a state outside a node's range";
+    }
+    for (const auto& [x, p] : exact) {
+      const auto found = counts.find(x);
+      const int count = found == counts.end() ? 0 : found->second;
+      if (p == 0) {
+        EXPECT_EQ(count, 0) << "a configuration of probability 0 was drawn";
+      }
+      tv += std::fabs(static_cast<double>(count) / kChains - p) / 2;
+    }
+    EXPECT_LT(tv, 0.035) << (strong ? "strong" : "weak") << " couplings";
+  }
+}
+
+}  // namespace
+}  // namespace quillon
