@@ -1,8 +1,64 @@
 #include "mexLoader.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace quillon::standalone {
+
+#if defined(_WIN32)
+
+namespace {
+
+std::string lastErrorText() {
+  const DWORD code = GetLastError();
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = length ? std::string(text, length) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
+}  // namespace
+
+// As a Windows host does: the extension's own folder is searched first for the
+// libraries it imports, and a missing one is an error, not a dialog.
+bool openMexLibrary(const std::string& path, MexLibrary* library, std::string* error) {
+  *library = MexLibrary{};
+  std::string native = path;
+  for (char& c : native) {
+    if (c == '/') c = '\\';
+  }
+  const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  HMODULE handle = LoadLibraryExA(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (handle == nullptr && error) *error = path + ": " + lastErrorText();
+  SetErrorMode(previousMode);
+  if (handle == nullptr) return false;
+  auto entry = reinterpret_cast<MexEntry>(
+      reinterpret_cast<void (*)(void)>(GetProcAddress(handle, "mexFunction")));
+  if (entry == nullptr) {
+    if (error) *error = "no mexFunction in " + path;
+    FreeLibrary(handle);
+    return false;
+  }
+  library->handle = handle;
+  library->entry = entry;
+  library->version = reinterpret_cast<const char* (*)(void)>(
+      reinterpret_cast<void (*)(void)>(GetProcAddress(handle, "mexVersion")));
+  return true;
+}
+
+void closeMexLibrary(MexLibrary* library) {
+  if (library->handle) FreeLibrary(static_cast<HMODULE>(library->handle));
+  *library = MexLibrary{};
+}
+
+#else
 
 bool openMexLibrary(const std::string& path, MexLibrary* library, std::string* error) {
   *library = MexLibrary{};
@@ -27,5 +83,7 @@ void closeMexLibrary(MexLibrary* library) {
   if (library->handle) dlclose(library->handle);
   *library = MexLibrary{};
 }
+
+#endif
 
 }  // namespace quillon::standalone

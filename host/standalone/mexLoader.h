@@ -10,7 +10,7 @@
 namespace quillon::standalone {
 
 struct MexLibrary {
-  void* handle = nullptr;
+  void* handle = nullptr;                  // dlopen handle, or HMODULE on Windows
   MexEntry entry = nullptr;                 // mexFunction
   const char* (*version)(void) = nullptr;   // mexVersion, where exported
 };

@@ -1,9 +1,14 @@
-// Every deliverable that is built exports exactly mexFunction and mexVersion,
-// under the version node MEX, and mexVersion gives the host's version text.
+// Every deliverable that is built exports exactly its entry points: on Linux
+// mexFunction and mexVersion, under the version node MEX, with mexVersion giving
+// the host's version text; on Windows mexFunction alone, by that name.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "gatewayHarness.h"
 
@@ -15,6 +20,49 @@ const char* const kDeliverables[] = {"Quillon_linkCovariates", "Quillon_chainDra
                                      "clipByQueue",            "clipByPivot"};
 
 bool built(const std::string& name) { return std::ifstream(deliverablePath(name)).good(); }
+
+#if defined(_WIN32)
+
+// The names in the export table of the loaded module, read from its image.
+std::set<std::string> exportedNames(const MexLibrary& library) {
+  std::set<std::string> names;
+  const auto* base = static_cast<const unsigned char*>(library.handle);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return names;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE ||
+      nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
+    return names;
+  }
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (directory.VirtualAddress == 0) return names;
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+  const auto* nameOffsets = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  for (DWORD k = 0; k < exports->NumberOfNames; ++k) {
+    names.insert(reinterpret_cast<const char*>(base + nameOffsets[k]));
+  }
+  return names;
+}
+
+TEST(Exports, OnlyMexFunctionByName) {
+  int checked = 0;
+  for (const char* name : kDeliverables) {
+    if (!built(name)) continue;
+    ++checked;
+    MexLibrary library;
+    std::string error;
+    ASSERT_TRUE(openMexLibrary(deliverablePath(name), &library, &error)) << error;
+    EXPECT_EQ(exportedNames(library), (std::set<std::string>{"mexFunction"})) << name;
+    EXPECT_NE(library.entry, nullptr) << name;
+    EXPECT_EQ(library.version, nullptr) << name << " exports mexVersion";
+    closeMexLibrary(&library);
+  }
+  EXPECT_GE(checked, 1);
+}
+
+#else
 
 // The defined global symbols of the dynamic table, as name@version.
 std::set<std::string> exportedSymbols(const std::string& path) {
@@ -60,6 +108,8 @@ TEST(Exports, VersionText) {
     closeMexLibrary(&library);
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace quillon::test
