@@ -1,0 +1,329 @@
+#include <cmath>
+#include <cstring>
+
+#include "gatewayHarness.h"
+
+namespace quillon::test {
+namespace {
+
+const char* const kName = "Quillon_condLikCurv";
+
+enum {
+  NODE_GRAD, EDGE_GRAD, UNUSED_3, UNUSED_4, NODE_FEATURES, EDGE_FEATURES, LABELS, NODE_POT,
+  EDGE_POT, EDGE_ENDS, NODE_EDGE_START, NODE_EDGE_LIST, TIED, NODE_NODE_CURV, EDGE_EDGE_CURV,
+  EDGE_NODE_CURV, ARGUMENT_COUNT
+};
+// The accumulators in the order of the results after the objective.
+const int kAccumulators[] = {NODE_GRAD, EDGE_GRAD, NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV};
+
+// Accumulators sized for the untied layout, which also holds the tied one.
+void addAccumulators(Arrays& a, std::vector<mxArray*>& args, int nodeParams, int edgeParams) {
+  args[NODE_GRAD] = a(newArray(mxDOUBLE_CLASS, {nodeParams, 1}));
+  args[EDGE_GRAD] = a(newArray(mxDOUBLE_CLASS, {edgeParams, 1}));
+  args[NODE_NODE_CURV] = a(newArray(mxDOUBLE_CLASS, {nodeParams, nodeParams}));
+  args[EDGE_EDGE_CURV] = a(newArray(mxDOUBLE_CLASS, {edgeParams, edgeParams}));
+  args[EDGE_NODE_CURV] = a(newArray(mxDOUBLE_CLASS, {edgeParams, nodeParams}));
+}
+
+// Two nodes, one edge 1 -> 2, one node and one edge feature, all 1; node
+// potentials (2, 1) and (1, 1); edge potential 3 on equal states, 1 otherwise.
+std::vector<mxArray*> workedExample(Arrays& a, std::vector<int> labels, double tied) {
+  std::vector<mxArray*> args(ARGUMENT_COUNT);
+  addAccumulators(a, args, 2, 1);
+  args[UNUSED_3] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+  args[UNUSED_4] = a(newArray(mxCHAR_CLASS, {1, 3}));
+  args[NODE_FEATURES] = a(newDouble({1, 1, 2}, {1, 1}));
+  args[EDGE_FEATURES] = a(newDouble({1, 1, 1}, {1}));
+  args[LABELS] = a(newInt32({1, 2}, labels));
+  args[NODE_POT] = a(newDouble({2, 2}, {2, 1, 1, 1}));
+  args[EDGE_POT] = a(newDouble({2, 2}, {3, 1, 1, 3}));
+  args[EDGE_ENDS] = a(newInt32({1, 2}, {1, 2}));
+  args[NODE_EDGE_START] = a(newInt32({3, 1}, {1, 2, 3}));
+  args[NODE_EDGE_LIST] = a(newInt32({2, 1}, {1, 1}));
+  args[TIED] = a(newScalar(tied));
+  return args;
+}
+
+// A ring 1-2-3-4-1, each node the first end of one edge and the second of
+// the other, three
+// instances, two node and two edge features, varied positive potentials.
+std::vector<mxArray*> ringProblem(Arrays& a, double tied) {
+  const int ni = 3, nf = 2, nn = 4, nk = 2, ne = 4;
+  std::vector<mxArray*> args(ARGUMENT_COUNT);
+  addAccumulators(a, args, nf * nn, nk * ne);
+  auto varied = [](int count, double phase) {
+    std::vector<double> v(count);
+    for (int k = 0; k < count; ++k) v[k] = 1.25 + std::sin(phase + 0.7 * k);
+    return v;
+  };
+  args[UNUSED_3] = a(newScalar(0));
+  args[UNUSED_4] = a(newScalar(0));
+  args[NODE_FEATURES] = a(newDouble({ni, nf, nn}, varied(ni * nf * nn, 0.1)));
+  args[EDGE_FEATURES] = a(newDouble({ni, nk, ne}, varied(ni * nk * ne, 0.2)));
+  args[LABELS] = a(newInt32({ni, nn}, {1, 2, 2, 2, 1, 2, 1, 1, 2, 2, 2, 1}));
+  args[NODE_POT] = a(newDouble({nn, 2, ni}, varied(nn * 2 * ni, 0.3)));
+  args[EDGE_POT] = a(newDouble({2, 2, ne, ni}, varied(4 * ne * ni, 0.4)));
+  args[EDGE_ENDS] = a(newInt32({ne, 2}, {1, 2, 3, 4, 2, 3, 4, 1}));
+  args[NODE_EDGE_START] = a(newInt32({1, nn + 1}, {1, 3, 5, 7, 9}));
+  args[NODE_EDGE_LIST] = a(newInt32({1, 2 * ne}, {1, 4, 1, 2, 2, 3, 3, 4}));
+  args[TIED] = a(newScalar(tied));
+  return args;
+}
+
+std::vector<mxArray*> duplicates(Arrays& a, const std::vector<mxArray*>& args) {
+  std::vector<mxArray*> copies;
+  for (mxArray* arg : args) copies.push_back(a(mxDuplicateArray(arg)));
+  return copies;
+}
+
+void expectValues(const std::vector<double>& actual, const std::vector<double>& expected,
+                  const char* what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (size_t k = 0; k < actual.size(); ++k) {
+    EXPECT_NEAR(actual[k], expected[k], 1e-15) << what << " entry " << k;
+  }
+}
+
+TEST(CondLikCurvGateway, WorkedExampleInPlaceConvertsIndices) {
+  for (int nlhs : {1, 0}) {
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {1, 2}, 0);
+    Outcome out = callDeliverable(kName, nlhs, args);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    ASSERT_EQ(out.outputs.size(), 1u);
+    EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{1, 1}));
+    EXPECT_NEAR(doublesOf(out[0])[0], std::log(10.0), 1e-15);
+    expectValues(doublesOf(args[NODE_GRAD]), {-3. / 5, 3. / 4}, "nodeGrad");
+    expectValues(doublesOf(args[EDGE_GRAD]), {27. / 20}, "edgeGrad");
+    expectValues(doublesOf(args[NODE_NODE_CURV]), {6. / 25, 0, 0, 3. / 16}, "nodeNodeCurv");
+    expectValues(doublesOf(args[EDGE_EDGE_CURV]), {171. / 400}, "edgeEdgeCurv");
+    expectValues(doublesOf(args[EDGE_NODE_CURV]), {-6. / 25, 3. / 16}, "edgeNodeCurv");
+    EXPECT_EQ(int32sOf(args[LABELS]), (std::vector<int>{0, 1}));
+    EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{0, 1}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{0, 0}));
+  }
+}
+
+TEST(CondLikCurvGateway, AccumulatesOntoEntryValuesAndConvertsOnlyTheCounts) {
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {1, 1}, 1);
+  args[NODE_GRAD] = a(newDouble({1, 2}, {10, 20}));  // tied: only the first entry is a parameter
+  args[EDGE_GRAD] = a(newDouble({1, 1}, {30}));
+  args[NODE_NODE_CURV] = a(newDouble({1, 1}, {40}));
+  args[EDGE_EDGE_CURV] = a(newDouble({1, 1}, {50}));
+  args[EDGE_NODE_CURV] = a(newDouble({1, 1}, {60}));
+  args[NODE_EDGE_START] = a(newInt32({1, 4}, {1, 2, 3, 77}));   // entries past nNodes+1
+  args[NODE_EDGE_LIST] = a(newInt32({1, 3}, {1, 1, 88}));       // and past 2*nEdges stay
+  Outcome out = callDeliverable(kName, 1, args);
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  EXPECT_NEAR(doublesOf(out[0])[0], std::log(14.0 / 9), 1e-15);
+  expectValues(doublesOf(args[NODE_GRAD]), {10 - 11. / 28, 20}, "nodeGrad");
+  expectValues(doublesOf(args[EDGE_GRAD]), {30 - 11. / 28}, "edgeGrad");
+  expectValues(doublesOf(args[NODE_NODE_CURV]), {40 + 243. / 784}, "nodeNodeCurv");
+  expectValues(doublesOf(args[EDGE_EDGE_CURV]), {50 + 243. / 784}, "edgeEdgeCurv");
+  expectValues(doublesOf(args[EDGE_NODE_CURV]), {60 + 243. / 784}, "edgeNodeCurv");
+  EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{0, 1, 2, 77}));
+  EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{0, 0, 88}));
+}
+
+TEST(CondLikCurvGateway, NonMutatingFormMatchesInPlaceBitForBit) {
+  for (double tied : {1.0, 0.0}) {
+    Arrays a;
+    std::vector<mxArray*> inPlace = ringProblem(a, tied);
+    // Entry values, so that the returned arrays must start from them.
+    for (int k : kAccumulators) {
+      double* data = mxGetPr(inPlace[k]);
+      for (size_t j = 0; j < mxGetNumberOfElements(inPlace[k]); ++j) data[j] = 0.125 * j;
+    }
+    const std::vector<mxArray*> original = duplicates(a, inPlace);
+    Outcome reference = callDeliverable(kName, 1, inPlace);
+    ASSERT_FALSE(reference.result.failed) << reference.result.message;
+
+    for (int nlhs = 2; nlhs <= 6; ++nlhs) {
+      SCOPED_TRACE(::testing::Message() << "tied " << tied << ", " << nlhs << " results");
+      const std::vector<mxArray*> args = duplicates(a, original);
+      Outcome out = callDeliverable(kName, nlhs, args);
+      ASSERT_FALSE(out.result.failed) << out.result.message;
+      ASSERT_EQ(out.outputs.size(), static_cast<size_t>(nlhs));
+      EXPECT_TRUE(sameArray(out[0], reference[0]));
+      for (int r = 1; r < nlhs; ++r) {
+        EXPECT_TRUE(sameArray(out[r], inPlace[kAccumulators[r - 1]])) << "result " << r + 1;
+      }
+      for (int k = 0; k < ARGUMENT_COUNT; ++k) {
+        EXPECT_TRUE(sameArray(args[k], original[k])) << "argument " << k + 1 << " changed";
+      }
+    }
+  }
+}
+
+mxArray* logicalScalar(Arrays& a, unsigned char value) {
+  mxArray* flag = a(newArray(mxLOGICAL_CLASS, {1, 1}));
+  std::memcpy(mxGetData(flag), &value, 1);
+  return flag;
+}
+
+TEST(CondLikCurvGateway, TiedIsTruncatedTowardZero) {
+  const std::vector<double> tiedGrad = {3. / 20, 0}, untiedGrad = {-3. / 5, 3. / 4};
+  struct Case {
+    const char* what;
+    mxArray* (*make)(Arrays&);
+    bool tied;
+  } cases[] = {
+      {"0.5", [](Arrays& a) { return a(newScalar(0.5)); }, false},
+      {"-0.9", [](Arrays& a) { return a(newScalar(-0.9)); }, false},
+      {"-1", [](Arrays& a) { return a(newScalar(-1)); }, true},
+      {"1e9", [](Arrays& a) { return a(newScalar(1e9)); }, true},
+      {"int32 7", [](Arrays& a) { return a(newInt32({1, 1}, {7})); }, true},
+      {"int32 0", [](Arrays& a) { return a(newInt32({1, 1}, {0})); }, false},
+      {"true", [](Arrays& a) { return logicalScalar(a, 1); }, true},
+  };
+  for (const Case& c : cases) {
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {1, 2}, 0);
+    args[TIED] = c.make(a);
+    Outcome out = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(out.result.failed) << c.what << ": " << out.result.message;
+    expectValues(doublesOf(args[NODE_GRAD]), c.tied ? tiedGrad : untiedGrad, c.what);
+  }
+}
+
+TEST(CondLikCurvGateway, EmptyCounts) {
+  {
+    // No instances: objective 0, accumulators unchanged, graph still converted.
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {}, 1);
+    args[NODE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 1, 2}));
+    args[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 1, 1}));
+    args[LABELS] = a(newInt32({0, 2}, {}));
+    args[NODE_POT] = a(newArray(mxDOUBLE_CLASS, {2, 2, 0}));
+    args[EDGE_POT] = a(newArray(mxDOUBLE_CLASS, {2, 2, 1, 0}));
+    args[NODE_GRAD] = a(newDouble({1, 1}, {-0.0}));
+    Outcome out = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(doublesOf(out[0]), (std::vector<double>{0}));
+    EXPECT_TRUE(std::signbit(doublesOf(args[NODE_GRAD])[0]));
+    EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{0, 1}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{0, 0}));
+  }
+  for (double tied : {1.0, 0.0}) {
+    // No features: the objective still accumulates; empty accumulators do.
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {1, 2}, tied);
+    args[NODE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {1, 0, 2}));
+    args[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {1, 0, 1}));
+    for (int k : kAccumulators) args[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    Outcome out = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_NEAR(doublesOf(out[0])[0], std::log(10.0), 1e-15);
+  }
+}
+
+TEST(CondLikCurvGateway, MatrixNodeFeaturesHaveOneNode) {
+  // Two instances of one node without edges: log(4/1) + log(4/2).
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {}, 0);
+  addAccumulators(a, args, 1, 0);
+  args[NODE_FEATURES] = a(newDouble({2, 1}, {1, 1}));
+  args[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {2, 1, 0}));
+  args[LABELS] = a(newInt32({2, 1}, {1, 2}));
+  args[NODE_POT] = a(newDouble({1, 2, 2}, {1, 3, 2, 2}));
+  args[EDGE_POT] = a(newArray(mxDOUBLE_CLASS, {2, 2, 0, 2}));
+  args[EDGE_ENDS] = a(newInt32({0, 2}, {}));
+  args[NODE_EDGE_START] = a(newInt32({1, 2}, {1, 1}));
+  args[NODE_EDGE_LIST] = a(newInt32({0, 0}, {}));
+  Outcome out = callDeliverable(kName, 1, args);
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  EXPECT_NEAR(doublesOf(out[0])[0], std::log(8.0), 1e-15);
+  expectValues(doublesOf(args[NODE_GRAD]), {-(1 - 1. / 4) - (0 - 2. / 4)}, "nodeGrad");
+}
+
+TEST(CondLikCurvGateway, RejectsBadCallsUnchanged) {
+  Arrays a;
+  const std::vector<mxArray*> good = ringProblem(a, 0);
+  struct Case {
+    int argument;  // replaced by `replacement`; -1 for none
+    mxArray* replacement;
+    const char* message;
+  } cases[] = {
+      {NODE_FEATURES, a(newInt32({3, 2, 4}, {})), "'nodeFeatures'"},
+      {NODE_FEATURES, a(newArray(mxDOUBLE_CLASS, {3, 2, 4}, true)), "'nodeFeatures'"},
+      {NODE_FEATURES, a(newArray(mxDOUBLE_CLASS, {3, 2, 4, 2})), "'nodeFeatures'"},
+      {EDGE_FEATURES, a(newArray(mxDOUBLE_CLASS, {2, 2, 4})), "'edgeFeatures'"},
+      {EDGE_FEATURES, a(newArray(mxDOUBLE_CLASS, {3, 2, 3})), "'edgeFeatures'"},
+      {EDGE_FEATURES, a(newArray(mxDOUBLE_CLASS, {3, 2, 4}, false, true)), "'edgeFeatures'"},
+      {LABELS, a(newDouble({3, 4}, std::vector<double>(12, 1))), "'labels'"},
+      {LABELS, a(newInt32({4, 3}, std::vector<int>(12, 1))), "'labels'"},
+      {LABELS, a(newInt32({3, 4}, {1, 2, 2, 2, 1, 0, 1, 1, 2, 2, 2, 1})), "'labels' has to hold"},
+      {LABELS, a(newInt32({3, 4}, {1, 2, 2, 2, 1, 2, 1, 1, 2, 2, 2, 3})), "'labels' has to hold"},
+      {NODE_POT, a(newArray(mxDOUBLE_CLASS, {4, 3, 3})), "'nodePot'"},
+      {NODE_POT, a(newArray(mxDOUBLE_CLASS, {4, 2, 2})), "'nodePot'"},
+      {EDGE_POT, a(newArray(mxDOUBLE_CLASS, {2, 2, 4})), "'edgePot'"},
+      {EDGE_POT, a(newArray(mxDOUBLE_CLASS, {2, 2, 4, 3, 2})), "'edgePot'"},
+      {EDGE_POT, a(newArray(mxINT32_CLASS, {2, 2, 4, 3})), "'edgePot'"},
+      {EDGE_ENDS, a(newDouble({4, 2}, {1, 2, 3, 4, 2, 3, 4, 1})), "'edgeEnds'"},
+      {EDGE_ENDS, a(newInt32({2, 4}, {1, 2, 3, 4, 2, 3, 4, 1})), "'edgeEnds'"},
+      {EDGE_ENDS, a(newInt32({4, 2}, {1, 2, 3, 4, 2, 3, 4, 5})), "'edgeEnds' has to hold node numbers"},
+      {NODE_EDGE_START, a(newInt32({1, 4}, {1, 3, 5, 7})), "'nodeEdgeStart'"},
+      {NODE_EDGE_START, a(newDouble({1, 5}, {1, 3, 5, 7, 9})), "'nodeEdgeStart'"},
+      {NODE_EDGE_START, a(newInt32({1, 5}, {2, 3, 5, 7, 9})), "'nodeEdgeStart' has to start at 1"},
+      {NODE_EDGE_START, a(newInt32({1, 5}, {1, 5, 3, 7, 9})), "'nodeEdgeStart' has to be non-decreasing"},
+      {NODE_EDGE_START, a(newInt32({1, 5}, {1, 3, 5, 7, 10})), "'nodeEdgeStart' has to end"},
+      {NODE_EDGE_LIST, a(newInt32({1, 7}, {1, 4, 1, 2, 2, 3, 3})), "'nodeEdgeList'"},
+      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 2, 2, 3, 3, 5})), "'nodeEdgeList' has to hold edge numbers"},
+      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 2, 1, 4, 2, 3, 3, 4})), "'nodeEdgeList' lists an edge"},
+      {TIED, a(newScalar(NAN)), "'tied'"},
+      {TIED, a(newScalar(INFINITY)), "'tied'"},
+      {TIED, a(newScalar(3e9)), "'tied'"},
+      {TIED, a(newDouble({1, 2}, {1, 1})), "'tied'"},
+      {TIED, a(newArray(mxDOUBLE_CLASS, {1, 1}, true)), "'tied'"},
+      {TIED, a(newArray(mxCHAR_CLASS, {1, 1})), "'tied'"},
+      {NODE_GRAD, a(newArray(mxDOUBLE_CLASS, {7, 1})), "'nodeGrad' has to be a real double array of at least 8 entries."},
+      {NODE_GRAD, a(newArray(mxINT32_CLASS, {8, 1})), "'nodeGrad'"},
+      {EDGE_GRAD, a(newArray(mxDOUBLE_CLASS, {1, 7})), "'edgeGrad'"},
+      {NODE_NODE_CURV, a(newArray(mxDOUBLE_CLASS, {8, 7})), "'nodeNodeCurv'"},
+      {EDGE_EDGE_CURV, a(newArray(mxDOUBLE_CLASS, {8, 8}, false, true)), "'edgeEdgeCurv'"},
+      {EDGE_NODE_CURV, a(newArray(mxDOUBLE_CLASS, {63, 1})), "'edgeNodeCurv'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<mxArray*> args = good;
+    args[c.argument] = c.replacement;
+    for (int nlhs : {1, 6}) expectRejected(kName, nlhs, args, c.message);
+  }
+  std::vector<mxArray*> fifteen(good.begin(), good.end() - 1);
+  expectRejected(kName, 1, fifteen, "Sixteen input arguments required.");
+  expectRejected(kName, 7, good, "Too many output arguments.");
+}
+
+TEST(CondLikCurvGateway, SharedIndexArraysAreRejectedInPlaceOnly) {
+  // One node with a loop edge: edgeEnds [1 1] and nodeEdgeList [1 1] may be
+  // the same array. Converted in place, it would be decremented twice.
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {}, 1);
+  args[NODE_FEATURES] = a(newDouble({1, 1}, {1}));
+  args[LABELS] = a(newInt32({1, 1}, {2}));
+  args[NODE_POT] = a(newDouble({1, 2}, {1, 1}));
+  args[EDGE_ENDS] = a(newInt32({1, 2}, {1, 1}));
+  args[NODE_EDGE_START] = a(newInt32({1, 2}, {1, 3}));
+  args[NODE_EDGE_LIST] = args[EDGE_ENDS];
+  expectRejected(kName, 1, args, "Parameters 'edgeEnds' and 'nodeEdgeList' share data");
+
+  // On copies both conversions are harmless: node 1 sees itself in state 2
+  // twice, (1*1*1, 1*3*3).
+  Outcome out = callDeliverable(kName, 2, args);
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  EXPECT_NEAR(doublesOf(out[0])[0], std::log(10.0 / 9), 1e-15);
+  EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 1}));
+}
+
+TEST(CondLikCurvGateway, ErrorsCarryAnIdentifier) {
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {1, 3}, 1);
+  Outcome out = callDeliverable(kName, 1, args);
+  EXPECT_TRUE(out.result.failed);
+  EXPECT_EQ(out.result.identifier, "Quillon:invalidArgument");
+}
+
+}  // namespace
+}  // namespace quillon::test
