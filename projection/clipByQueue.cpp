@@ -88,5 +88,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     nExtracted = projectD(x, mxGetPr(b), mxGetPr(dWork), mxGetPr(d), radius, n);
     mxDestroyArray(dWork);
   }
-  if (nlhs > OUT_N_EXTRACTED) plhs[OUT_N_EXTRACTED] = mxCreateDoubleScalar(static_cast<double>(nExtracted));
+  if (nlhs > OUT_N_EXTRACTED) {
+    plhs[OUT_N_EXTRACTED] = mxCreateDoubleScalar(static_cast<double>(nExtracted));
+  }
 }

@@ -28,7 +28,8 @@ Projection runI(const Values& b, double tau) {
 Projection runD(const Values& b, const Values& d, double tau) {
   Values x = b;
   Values dWork = d;
-  const int k = projectD(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  const int n = static_cast<int>(b.size());
+  const int k = projectD(x.data(), b.data(), dWork.data(), d.data(), tau, n);
   return {x, k};
 }
 
@@ -172,7 +173,8 @@ TEST(OneProjectorCore, RandomProjectionsMeetOptimalityConditions) {
   std::uniform_real_distribution<double> weight(0.1, 3.0);
   for (int n : {1, 2, 5, 50, 1000}) {
     for (double fraction : {0.01, 0.2, 0.9}) {
-      Values b(static_cast<size_t>(n)), d(static_cast<size_t>(n)), ones(static_cast<size_t>(n), 1.0);
+      const size_t size = static_cast<size_t>(n);
+      Values b(size), d(size), ones(size, 1.0);
       for (double& v : b) v = normal(generator);
       for (double& v : d) v = weight(generator);
       // Both sums at least 1, so that a radius below them makes the constraint active.
@@ -191,8 +193,9 @@ TEST(OneProjectorCore, RandomProjectionsMeetOptimalityConditions) {
       const double tauD = fraction * (b[0] * d[0] + weightedRest);
       Projection q = runD(b, d, tauD);
       expectKkt(b, d, tauD, q.x);
-      // Entries kept are exactly those removed before the stop, so at most nExtracted.
-      EXPECT_LE(std::count_if(q.x.begin(), q.x.end(), [](double v) { return v > 0; }), q.nExtracted);
+      // Only removed entries stay nonzero: the search orders no more than it needs.
+      const auto kept = std::count_if(q.x.begin(), q.x.end(), [](double v) { return v > 0; });
+      EXPECT_LE(kept, q.nExtracted);
     }
   }
 }
