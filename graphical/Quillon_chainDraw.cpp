@@ -54,9 +54,9 @@ void requireSeparateIndexArrays(const mxArray* prhs[]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = i + 1; j < 4; ++j) {
       if (sharesData(prhs[kIndexArguments[i]], prhs[kIndexArguments[j]])) {
-        quillon::failArgument(
-            "Parameters '%s' and '%s' have to be separate arrays: they are converted in place.",
-            kIndexNames[i], kIndexNames[j]);
+        quillon::failArgument("Parameters '%s' and '%s' have to be separate arrays, since the "
+                              "index arrays are converted in place.",
+                              kIndexNames[i], kIndexNames[j]);
       }
     }
   }

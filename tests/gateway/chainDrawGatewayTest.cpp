@@ -1,0 +1,225 @@
+#include <cstdlib>
+#include <limits>
+
+#include "gatewayHarness.h"
+
+namespace quillon::test {
+namespace {
+
+const char* const kName = "Quillon_chainDraw";
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// The seven arguments of a path 1 - 2 - 3 with 2, 3 and 2 states, written
+// 1-based as a caller does.
+struct PathArguments {
+  Arrays arrays;
+  mxArray* nodePot = arrays(newDouble({3, 3}, {1, 2, 1, 2, 1, 2, 0, 3, 0}));
+  mxArray* edgePot = arrays(newDouble({3, 3, 2}, {1, 2, 0, 2, 1, 0, 1, 1, 0,  //
+                                                  3, 1, 1, 1, 3, 0, 0, 0, 0}));
+  mxArray* edgeEnds = arrays(newInt32({2, 2}, {1, 2, 2, 3}));
+  mxArray* nStates = arrays(newInt32({3, 1}, {2, 3, 2}));
+  mxArray* nodeEdgeStart = arrays(newInt32({4, 1}, {1, 2, 4, 5}));
+  mxArray* nodeEdgeList = arrays(newInt32({4, 1}, {1, 1, 2, 2}));
+  mxArray* nSweeps = arrays(newScalar(2));
+  std::vector<mxArray*> all() const {
+    return {nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, nodeEdgeList, nSweeps};
+  }
+};
+
+std::vector<int> streamFrom(unsigned seed, int count) {
+  std::srand(seed);
+  std::vector<int> values(static_cast<size_t>(count));
+  for (int& r : values) r = std::rand();
+  std::srand(seed);
+  return values;
+}
+
+// Two nodes joined by one edge of potentials 1; node 1 can only be in state 1
+// and node 2 only in state 2, whatever the random numbers.
+TEST(ChainDrawGateway, TwoNodeExampleConvertsTheIndexArrays) {
+  for (unsigned seed : {1u, 2u, 3u, 77u}) {
+    Arrays a;
+    mxArray* nodePot = a(newDouble({2, 2}, {1, 0, 0, 1}));
+    mxArray* edgePot = a(newDouble({2, 2, 1}, {1, 1, 1, 1}));
+    mxArray* edgeEnds = a(newInt32({1, 2}, {1, 2}));
+    mxArray* nStates = a(newInt32({2, 1}, {2, 2}));
+    mxArray* start = a(newInt32({3, 1}, {1, 2, 3}));
+    mxArray* list = a(newInt32({2, 1}, {1, 1}));
+    mxArray* nSweeps = a(newScalar(1));
+    const std::vector<mxArray*> args = {nodePot, edgePot, edgeEnds, nStates, start, list, nSweeps};
+    std::vector<mxArray*> before;
+    for (mxArray* arg : args) before.push_back(a(mxDuplicateArray(arg)));
+    std::srand(seed);
+    Outcome out = callDeliverable(kName, seed % 2, args);  // nlhs 0 sets the result too
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{2, 1}));
+    EXPECT_EQ(int32sOf(out[0]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(int32sOf(edgeEnds), (std::vector<int>{0, 1}));
+    EXPECT_EQ(int32sOf(start), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(int32sOf(list), (std::vector<int>{0, 0}));
+    for (int k : {0, 1, 3, 6}) EXPECT_TRUE(sameArray(args[k], before[k])) << "argument " << k + 1;
+  }
+}
+
+// The sweep count is element 0 of a double, truncated toward zero; the stream
+// shows how many node updates ran (one draw each, after one per node to start).
+TEST(ChainDrawGateway, SweepCountIsTruncated) {
+  struct Case {
+    std::vector<double> nSweeps;
+    int sweeps;
+  } cases[] = {{{0}, 0}, {{-3}, 0}, {{0.7}, 0}, {{-0.7}, 0}, {{1}, 1}, {{2.9}, 2},
+               {{3, 100}, 3}};
+  for (const Case& c : cases) {
+    PathArguments args;
+    args.nSweeps = args.arrays(newDouble({1, static_cast<int>(c.nSweeps.size())}, c.nSweeps));
+    const int used = 3 * (1 + c.sweeps);
+    const std::vector<int> r = streamFrom(500, used + 1);
+    Outcome out = callDeliverable(kName, 1, args.all());
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(std::rand(), r[used]) << "nSweeps " << c.nSweeps[0];
+    if (c.sweeps == 0) {
+      EXPECT_EQ(int32sOf(out[0]), (std::vector<int>{r[0] % 2 + 1, r[1] % 3 + 1, r[2] % 2 + 1}));
+    }
+  }
+}
+
+TEST(ChainDrawGateway, SameSeedSameSample) {
+  std::vector<int> first;
+  for (int call = 0; call < 2; ++call) {
+    PathArguments args;
+    args.nSweeps = args.arrays(newScalar(5));
+    std::srand(31337);
+    Outcome out = callDeliverable(kName, 1, args.all());
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    if (call == 0) first = int32sOf(out[0]);
+    EXPECT_EQ(int32sOf(out[0]), first);
+  }
+}
+
+TEST(ChainDrawGateway, DegenerateAndEmptyModels) {
+  {  // Every potential NaN or infinite: a valid state all the same.
+    PathArguments args;
+    args.nodePot = args.arrays(newDouble({3, 3}, {kNaN, kInf, 0, kNaN, kInf, 0, 0, 0, 0}));
+    Outcome out = callDeliverable(kName, 1, args.all());
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    const std::vector<int> sample = int32sOf(out[0]);
+    EXPECT_TRUE(sample[0] >= 1 && sample[0] <= 2 && sample[1] >= 1 && sample[1] <= 3 &&
+                sample[2] >= 1 && sample[2] <= 2);
+  }
+  for (bool emptyEdgePot : {false, true}) {  // no nodes: [] stands for an edgePot without edges
+    Arrays a;
+    mxArray* start = a(newInt32({1, 1}, {1}));
+    Outcome out = callDeliverable(
+        kName, 1,
+        {a(newArray(mxDOUBLE_CLASS, {0, 2})),
+         a(newArray(mxDOUBLE_CLASS, emptyEdgePot ? std::vector<int>{0, 0} : std::vector<int>{2, 2, 0})),
+         a(newArray(mxINT32_CLASS, {0, 2})), a(newArray(mxINT32_CLASS, {0, 0})), start,
+         a(newArray(mxINT32_CLASS, {0, 1})), a(newScalar(4))});
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(mxGetClassID(out[0]) == mxINT32_CLASS);
+    EXPECT_EQ(int32sOf(start), (std::vector<int>{0}));
+  }
+}
+
+TEST(ChainDrawGateway, EntriesPastTheCountsAreNotConverted) {
+  PathArguments args;
+  args.nodeEdgeStart = args.arrays(newInt32({1, 6}, {1, 2, 4, 5, 9, 9}));
+  args.nodeEdgeList = args.arrays(newInt32({1, 5}, {1, 1, 2, 2, 9}));
+  Outcome out = callDeliverable(kName, 1, args.all());
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  EXPECT_EQ(int32sOf(args.nodeEdgeStart), (std::vector<int>{0, 1, 3, 4, 9, 9}));
+  EXPECT_EQ(int32sOf(args.nodeEdgeList), (std::vector<int>{0, 0, 1, 1, 9}));
+  EXPECT_EQ(int32sOf(args.edgeEnds), (std::vector<int>{0, 1, 1, 2}));
+  EXPECT_EQ(int32sOf(args.nStates), (std::vector<int>{2, 3, 2}));
+}
+
+TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
+  struct Case {
+    int position;  // the argument replaced, 0-based; -1 for none
+    mxArray* (*make)();
+    const char* message;
+  } cases[] = {
+      {0, [] { return newInt32({3, 3}, {}); }, "'nodePot'"},
+      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3}, true); }, "'nodePot'"},
+      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3}, false, true); }, "'nodePot'"},
+      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 2}); }, "'nodePot'"},
+      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 2}); }, "'edgePot' has to be a real double array of size 2 x 2 x 2"},
+      {0, [] { return newArray(mxDOUBLE_CLASS, {2, 3}); }, "'nStates' has to hold one entry per node (2)."},
+      {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 3}); }, "'edgePot'"},
+      {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3}); }, "'edgePot'"},
+      {1, [] { return newArray(mxDOUBLE_CLASS, {0, 0}); }, "'edgePot'"},
+      {1, [] { return newArray(mxINT32_CLASS, {3, 3, 2}); }, "'edgePot'"},
+      {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 2}, true); }, "'edgePot'"},
+      {2, [] { return newDouble({2, 2}, {1, 2, 2, 3}); }, "'edgeEnds'"},
+      {2, [] { return newInt32({2, 3}, {1, 2, 2, 3, 1, 1}); }, "'edgeEnds'"},
+      {2, [] { return newInt32({2, 2}, {1, 2, 2, 4}); }, "'edgeEnds' has to hold node numbers"},
+      {2, [] { return newInt32({2, 2}, {0, 2, 2, 3}); }, "'edgeEnds' has to hold node numbers"},
+      {2, [] { return newInt32({2, 2}, {1, 1, 2, 3}); }, "'nodeEdgeList' lists an edge under a node"},
+      {3, [] { return newDouble({3, 1}, {2, 3, 2}); }, "'nStates'"},
+      {3, [] { return newInt32({2, 1}, {2, 3}); }, "'nStates' has to hold one entry per node (3)."},
+      {3, [] { return newInt32({3, 1}, {2, 0, 2}); }, "'nStates' has to hold state counts from 1 to maxState (3)."},
+      {3, [] { return newInt32({3, 1}, {2, 4, 2}); }, "'nStates' has to hold state counts"},
+      {3, [] { return newInt32({3, 1}, {-1, 3, 2}); }, "'nStates' has to hold state counts"},
+      {4, [] { return newDouble({4, 1}, {1, 2, 4, 5}); }, "'nodeEdgeStart'"},
+      {4, [] { return newInt32({3, 1}, {1, 2, 4}); }, "'nodeEdgeStart' has to hold at least nNodes+1 (4) entries."},
+      {4, [] { return newInt32({4, 1}, {0, 2, 4, 5}); }, "'nodeEdgeStart' has to start at 1."},
+      {4, [] { return newInt32({4, 1}, {1, 4, 2, 5}); }, "'nodeEdgeStart' has to be non-decreasing."},
+      {4, [] { return newInt32({4, 1}, {1, 2, 4, 6}); }, "'nodeEdgeStart' has to end at most"},
+      {5, [] { return newDouble({4, 1}, {1, 1, 2, 2}); }, "'nodeEdgeList'"},
+      {5, [] { return newInt32({3, 1}, {1, 1, 2}); }, "'nodeEdgeList' has to hold at least 2*nEdges (4) entries."},
+      {5, [] { return newInt32({4, 1}, {1, 1, 2, 3}); }, "'nodeEdgeList' has to hold edge numbers"},
+      {5, [] { return newInt32({4, 1}, {2, 1, 2, 2}); }, "'nodeEdgeList' lists an edge under a node"},
+      {6, [] { return newInt32({1, 1}, {2}); }, "'nSweeps'"},
+      {6, [] { return newArray(mxDOUBLE_CLASS, {0, 0}); }, "'nSweeps'"},
+      {6, [] { return newArray(mxDOUBLE_CLASS, {1, 1}, true); }, "'nSweeps'"},
+      {6, [] { return newScalar(kNaN); }, "'nSweeps' has to be a real double with a finite value"},
+      {6, [] { return newScalar(kInf); }, "'nSweeps'"},
+      {6, [] { return newScalar(-kInf); }, "'nSweeps'"},
+      {6, [] { return newScalar(3e9); }, "'nSweeps'"},
+  };
+  for (const Case& c : cases) {
+    PathArguments args;
+    std::vector<mxArray*> inputs = args.all();
+    inputs[c.position] = args.arrays(c.make());
+    expectRejected(kName, 1, inputs, c.message);
+  }
+
+  PathArguments args;
+  std::vector<mxArray*> six = args.all();
+  six.pop_back();
+  expectRejected(kName, 1, six, "Seven input arguments required.");
+  expectRejected(kName, 2, args.all(), "Too many output arguments.");
+}
+
+// The same array passed for two index arguments would be converted twice, or
+// change the state counts under the sampler.
+TEST(ChainDrawGateway, RejectsSharedIndexArrays) {
+  Arrays a;
+  mxArray* ones = a(newInt32({2, 1}, {1, 1}));  // both a valid nStates and nodeEdgeList
+  mxArray* loop = a(newInt32({1, 2}, {1, 1}));  // a self-loop, also a valid nodeEdgeList
+  struct Case {
+    std::vector<mxArray*> inputs;
+    const char* message;
+  } cases[] = {
+      {{a(newDouble({2, 2}, {1, 1, 1, 1})), a(newDouble({2, 2, 1}, {1, 1, 1, 1})),
+        a(newInt32({1, 2}, {1, 2})), ones, a(newInt32({3, 1}, {1, 2, 3})), ones, a(newScalar(1))},
+       "Parameters 'nStates' and 'nodeEdgeList' have to be separate arrays"},
+      {{a(newDouble({1, 1}, {1})), a(newDouble({1, 1, 1}, {1})), loop, a(newInt32({1, 1}, {1})),
+        a(newInt32({2, 1}, {1, 3})), loop, a(newScalar(1))},
+       "Parameters 'edgeEnds' and 'nodeEdgeList' have to be separate arrays"},
+  };
+  for (const Case& c : cases) expectRejected(kName, 1, c.inputs, c.message);
+}
+
+TEST(ChainDrawGateway, ErrorsCarryAnIdentifier) {
+  PathArguments args;
+  std::vector<mxArray*> inputs = args.all();
+  inputs[6] = args.arrays(newScalar(kNaN));
+  Outcome out = callDeliverable(kName, 1, inputs);
+  EXPECT_EQ(out.result.identifier, "Quillon:invalidArgument");
+}
+
+}  // namespace
+}  // namespace quillon::test

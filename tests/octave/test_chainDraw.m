@@ -1,0 +1,66 @@
+function test_chainDraw()
+  % The two-node example: the result is (1, 2) whatever the draws, and the
+  % three index arrays come back 0-based.
+  nodePot = [1 0; 0 1];
+  edgePot = ones(2, 2, 1);
+  nStates = int32([2 2]);
+  for trial = 1:5
+    edgeEnds = int32([1 2]);
+    nodeEdgeStart = int32([1 2 3]);
+    nodeEdgeList = int32([1 1]);
+    sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, ...
+                               nodeEdgeList, trial + 0.5);
+    assert(sample, int32([1; 2]));
+    assert(edgeEnds, int32([0 1]));
+    assert(nodeEdgeStart, int32([0 1 2]));
+    assert(nodeEdgeList, int32([0 0]));
+  end
+  assert(nStates, int32([2 2]));
+
+  % Bad calls raise errors, the session goes on and no argument changes.
+  edgeEnds = int32([1 2]);
+  nodeEdgeStart = int32([1 2 3]);
+  bad = {{nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, int32([1 2]), 1}, 'nodeEdgeList'
+         {nodePot, edgePot, edgeEnds, int32([2 3]), nodeEdgeStart, int32([1 1]), 1}, 'nStates'
+         {nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, int32([1 1]), NaN}, 'nSweeps'
+         {nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, int32([1 1]), Inf}, 'nSweeps'
+         {nodePot, ones(3, 3), edgeEnds, nStates, nodeEdgeStart, int32([1 1]), 1}, 'edgePot'};
+  for k = 1:rows(bad)
+    try
+      Quillon_chainDraw(bad{k, 1}{:});
+      error('test:noError', 'a call with a bad %s was accepted', bad{k, 2});
+    catch err
+      assert(err.identifier, 'Quillon:invalidArgument');
+      assert(any(strfind(err.message, ['''' bad{k, 2} ''''])), err.message);
+    end
+  end
+  assert(edgeEnds, int32([1 2]));
+  assert(nodeEdgeStart, int32([1 2 3]));
+
+  % One variable passed as two index arguments shares its data: rejected
+  % before it could be converted twice.
+  ones2 = int32([1 1]);
+  try
+    Quillon_chainDraw([1 1; 1 1], ones(2, 2), int32([1 2]), ones2, int32([1 2 3]), ones2, 1);
+    error('test:noError', 'a shared index array was accepted');
+  catch err
+    assert(any(strfind(err.message, 'separate arrays')), err.message);
+  end
+  assert(ones2, int32([1 1]));
+
+  % All-zero potentials still give valid states.
+  sample = Quillon_chainDraw(zeros(3, 3), zeros(3, 3, 2), int32([1 2; 2 3]), int32([3 2 1]), ...
+                             int32([1 2 4 5]), int32([1 1 2 2]), 4);
+  assert(class(sample), 'int32');
+  assert(all(sample >= 1 & sample <= int32([3; 2; 1])));
+
+  % help prints the help text, and its example runs and gives what it says.
+  text = evalc('help Quillon_chainDraw');
+  assert(any(strfind(text, 'One approximate joint sample')));
+  lines = strsplit(fileread(which('Quillon_chainDraw.m')), "\n");
+  first = find(strncmp(lines, '%   Example:', 12));
+  last = find(strncmp(lines, '%   See also', 12));
+  example = strjoin(cellfun(@(l) l(2:end), lines(first + 1:last - 1), 'UniformOutput', false), "\n");
+  evalc(example);
+  assert(sample, int32([1; 2]));
+end

@@ -1,0 +1,80 @@
+%Quillon_chainDraw  One approximate joint sample of a discrete pairwise model by Gibbs sweeps.
+%
+%   sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, nodeEdgeList, nSweeps)
+%   starts every node in a uniformly drawn state and then runs nSweeps sweeps
+%   of single-site conditional resampling (systematic-scan Gibbs sampling):
+%   each sweep visits nodes 1 to nNodes in order and draws each node's new
+%   state from its distribution given the current states of its neighbours,
+%   proportional to its node potential times the potentials of its edges.
+%   A neighbour numbered below the node already carries its state from the
+%   same sweep.
+%
+%   Arguments
+%     nodePot        double, nNodes x maxState: nodePot(n, s) is the potential
+%                    of node n in state s. Its size fixes nNodes and maxState.
+%     edgePot        double, maxState x maxState x nEdges: edgePot(s1, s2, e) is
+%                    the potential of edge e with its first end (edgeEnds(e, 1))
+%                    in state s1 and its second end in state s2. Any empty
+%                    array will do when there are no edges.
+%     edgeEnds       int32, nEdges x 2: the two end nodes of every edge, 1..nNodes.
+%     nStates        int32, nNodes entries, each 1..maxState: node n has the
+%                    states 1..nStates(n); entries of the potentials past them
+%                    are never read.
+%     nodeEdgeStart  int32, at least nNodes+1 entries: the edges of node n are
+%                    nodeEdgeList(nodeEdgeStart(n) : nodeEdgeStart(n+1)-1).
+%                    Starts at 1, non-decreasing, ends at most at 2*nEdges+1.
+%     nodeEdgeList   int32, at least 2*nEdges entries: edge numbers 1..nEdges
+%                    grouped by node, each edge listed under each of its ends.
+%     nSweeps        double; its first element, truncated toward zero, is the
+%                    number of sweeps (2.9 runs two). 0 or less runs none, and
+%                    the sample is the initial state.
+%
+%   Result
+%     sample         int32, nNodes x 1: the state of every node, 1..nStates(n),
+%                    after the last sweep.
+%
+%   Random numbers
+%     The draws come from the C library's rand() stream of the process, not
+%     from Octave's or MATLAB's own generators: one value r per node for the
+%     initial state (r mod nStates(n)) and one per node update, taken as
+%     r / (RAND_MAX + 1) in [0, 1). The function never seeds the stream, so
+%     consecutive calls continue it. A node takes the first state whose
+%     running sum of conditional probabilities is strictly greater than the
+%     draw, so a state of probability 0 is never drawn. The scale follows the
+%     platform's RAND_MAX, so samples differ between platforms.
+%
+%   Degenerate potentials
+%     Potentials are meant to be nonnegative with a positive, finite total in
+%     every update. When a node's conditional potentials sum to 0, overflow,
+%     or are infinite or NaN, so that no state can be drawn, the node keeps
+%     its current state; this is not reported, and the sample always holds
+%     valid states.
+%
+%   In place
+%     edgeEnds, the first nNodes+1 entries of nodeEdgeStart and the first
+%     2*nEdges entries of nodeEdgeList are converted to 0-based numbering in
+%     place: on return each is one less than on entry, and stays so. Pass fresh
+%     copies (for example edgeEnds + 0) to every call: the function needs
+%     1-based numbers each time. In Octave the conversion also shows in every
+%     other variable that shares the array's data (made by plain assignment,
+%     b = a). nodePot, edgePot, nStates and nSweeps are never changed.
+%
+%   Errors (identifier Quillon:invalidArgument)
+%     Seven input arguments and at most one output; nodePot a real full double
+%     matrix; edgePot a real full double array of the size above; edgeEnds,
+%     nStates, nodeEdgeStart and nodeEdgeList real int32 arrays of the sizes
+%     and values above, forming a consistent graph (every listed edge has the
+%     node as one of its ends); the four int32 arrays separate arrays, not the
+%     same one passed twice; nSweeps a real double with a finite first element
+%     that fits 32 bits. A failed call changes no argument.
+%
+%   Example:
+%     % Two nodes joined by one edge: node 1 can only be in state 1 and node 2
+%     % only in state 2, whatever the random numbers.
+%     nodePot = [1 0; 0 1];
+%     edgePot = ones(2, 2, 1);
+%     edgeEnds = int32([1 2]);
+%     sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds + 0, int32([2 2]), ...
+%                                int32([1 2 3]), int32([1 1]), 1)   % [1; 2]
+%
+%   See also Quillon_condLikCurv, Quillon_linkCovariates.
