@@ -62,7 +62,10 @@ void allocateStorage(mxArray* a) {
 
 mxArray* track(mxArray* a) {
   gLiveArrays.insert(a);
-  if (gCurrent) gCallArrays.push_back(a);
+  if (gCurrent) {
+    gCallArrays.push_back(a);
+    ++gCurrent->arraysCreated;
+  }
   return a;
 }
 
@@ -244,7 +247,10 @@ void* mxCalloc(size_t count, size_t size) {
   void* block = std::calloc(std::max<size_t>(count, 1), std::max<size_t>(size, 1));
   if (block == nullptr) mexErrMsgIdAndTxt("Quillon:outOfMemory", "Out of memory.");
   gLiveBlocks.insert(block);
-  if (gCurrent) gCallBlocks.push_back(block);
+  if (gCurrent) {
+    gCallBlocks.push_back(block);
+    ++gCurrent->blocksAllocated;
+  }
   return block;
 }
 

@@ -23,6 +23,8 @@ struct CallResult {
   int unreleasedBlocks = 0;         // host memory the call left for the host to release
   int strayArrays = 0;              // arrays made in the call, neither returned nor destroyed
   int badReleases = 0;              // frees or destroys of something the call does not own
+  int arraysCreated = 0;            // arrays made during the call, whatever became of them
+  int blocksAllocated = 0;          // host memory blocks taken during the call
 };
 
 // Calls entry with the given slots; plhs must have room for max(nlhs, 1)

@@ -85,6 +85,8 @@ inline void expectRejected(const std::string& name, int nlhs, const std::vector<
   EXPECT_NE(outcome.result.message.find(expected), std::string::npos)
       << "message: " << outcome.result.message << "\nexpected: " << expected;
   EXPECT_TRUE(outcome.outputs.empty());
+  EXPECT_EQ(outcome.result.arraysCreated, 0) << "a rejected call created arrays before its checks";
+  EXPECT_EQ(outcome.result.blocksAllocated, 0) << "a rejected call took host memory before its checks";
   for (size_t k = 0; k < inputs.size(); ++k) {
     EXPECT_TRUE(sameArray(inputs[k], copies[k])) << "argument " << k + 1 << " changed";
     mxDestroyArray(copies[k]);
