@@ -56,6 +56,7 @@ TEST(ClipByOrderGateway, EdgeCases) {
       {"row b below the floor", {1, 3}, {5, 7, 9}, 0, {1, 1}, {0}},
       {"NaN tau", {3, 1}, {3, 1, 2}, kNaN, {3, 1}, {kNaN, kNaN, kNaN}},
       {"+Inf entry", {3, 1}, {1, kInf, -2}, 1, {3, 1}, {1, kInf, 0}},
+      {"theta 0 keeps -0: 0 > -0 fails", {2, 1}, {kInf, -0.0}, 1, {2, 1}, {kInf, -0.0}},
       {"-Inf entry: total -Inf, the copy", {2, 1}, {1, -kInf}, 1, {2, 1}, {1, -kInf}},
       {"+Inf and -Inf: total NaN, sorted", {2, 1}, {kInf, -kInf}, 1, {2, 1}, {kInf, 0}},
       // n is the row count: the first column is projected, the rest copied.

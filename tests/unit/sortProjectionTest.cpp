@@ -218,7 +218,7 @@ TEST(ProjectBySort, WorkedExamples) {
       {{5, -10}, 1, {5, -10}},            // total -5 is within tau: the copy
       {{3, 2, -1}, 1, {1, 0, 0}},
       {{1, kInf, -2}, 1, {1, kInf, 0}},   // theta = 0: negatives to 0
-      {{1, 2}, 3, {1, 2}},                // tau = total: the copy
+      {{5, -2}, 3, {5, -2}},              // tau = total: the copy
       {{}, 1, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(projected(c.b, c.tau), c.x);
