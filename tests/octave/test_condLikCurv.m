@@ -1,0 +1,111 @@
+function test_condLikCurv()
+  % The worked example: two nodes, one edge 1 -> 2, one node and one edge
+  % feature, all 1, node potentials (2, 1) and (1, 1), edge potential 3 on
+  % equal states; labels (1, 2).
+  nodeFeatures = ones(1, 1, 2);
+  nodePot = [2 1; 1 1];
+  edgePot = [3 1; 1 3];
+  tol = 1e-15;
+
+  % In place, untied: the accumulators, the index arrays and every variable
+  % sharing their data change.
+  a = struct('nodeGrad', [0; 0], 'edgeGrad', 0, 'nnc', zeros(2), 'eec', 0, 'enc', zeros(1, 2));
+  labels = int32([1 2]); labelsAlias = labels;
+  edgeEnds = int32([1 2]); nodeEdgeStart = int32([1; 2; 3]); nodeEdgeList = int32([1; 1]);
+  f = Quillon_condLikCurv(a.nodeGrad, a.edgeGrad, [], [], nodeFeatures, 1, labels, nodePot, ...
+      edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, 0, a.nnc, a.eec, a.enc);
+  assert(f, log(10), tol);
+  assert(a.nodeGrad, [-3/5; 3/4], tol);
+  assert(a.edgeGrad, 27/20, tol);
+  assert(a.nnc, [6/25 0; 0 3/16], tol);
+  assert(a.eec, 171/400, tol);
+  assert(a.enc, [-6/25 3/16], tol);
+  assert(labels, int32([0 1]));
+  assert(labelsAlias, int32([0 1]));
+  assert(edgeEnds, int32([0 1]));
+  assert(nodeEdgeStart, int32([0; 1; 2]));
+  assert(nodeEdgeList, int32([0; 0]));
+
+  % Non-mutating, tied, onto entry values: all six results, no argument changes.
+  labels = int32([1 2]); labelsAlias = labels;
+  edgeEnds = int32([1 2]); nodeEdgeStart = int32([1; 2; 3]); nodeEdgeList = int32([1; 1]);
+  g0 = 1; h0 = 2; nnc0 = 3; eec0 = 4; enc0 = 5;
+  [f, g, h, nnc, eec, enc] = Quillon_condLikCurv(g0, h0, [], [], nodeFeatures, 1, labels, ...
+      nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, true, nnc0, eec0, enc0);
+  assert(f, log(10), tol);
+  assert([g h nnc eec enc], [1 + 3/20, 2 + 27/20, 3 + 171/400, 4 + 171/400, 5 - 21/400], tol);
+  assert([g0 h0 nnc0 eec0 enc0], [1 2 3 4 5]);
+  assert(labels, int32([1 2]));
+  assert(labelsAlias, int32([1 2]));
+  assert(edgeEnds, int32([1 2]));
+  assert(nodeEdgeStart, int32([1; 2; 3]));
+  assert(nodeEdgeList, int32([1; 1]));
+
+  % Fewer results return the first ones; tied as an int32 or single scalar.
+  [f2, g2] = Quillon_condLikCurv(0, 0, [], [], nodeFeatures, 1, labels, nodePot, edgePot, ...
+      edgeEnds, nodeEdgeStart, nodeEdgeList, single(-1), 0, 0, 0);
+  assert([f2 g2], [log(10) 3/20], tol);
+  [~, g3] = Quillon_condLikCurv(0, 0, [], [], nodeFeatures, 1, int32([1 1]), nodePot, edgePot, ...
+      edgeEnds, nodeEdgeStart, nodeEdgeList, int32(1), 0, 0, 0);
+  assert(g3, -11/28, tol);
+
+  % Bad calls raise an error, the session goes on, no argument changes. The
+  % arguments are made afresh for the comparison: a copy would share data.
+  bad = {
+    {'labels', @() int32([1 3])}
+    {'edgeEnds', @() int32([1 3])}
+    {'nodeEdgeList', @() int32([1; 2])}
+    {'tied', @() NaN}
+    {'nodePot', @() [2 1 1]}
+    {'nodeNodeCurv', @() zeros(1, 3)}
+  };
+  names = {'nodeGrad', 'edgeGrad', 'unused3', 'unused4', 'nodeFeatures', 'edgeFeatures', ...
+           'labels', 'nodePot', 'edgePot', 'edgeEnds', 'nodeEdgeStart', 'nodeEdgeList', ...
+           'tied', 'nodeNodeCurv', 'edgeEdgeCurv', 'edgeNodeCurv'};
+  for k = 1:numel(bad)
+    position = find(strcmp(names, bad{k}{1}));
+    args = workedArguments();
+    args{position} = bad{k}{2}();
+    try
+      Quillon_condLikCurv(args{:});
+      error('test:noError', 'a bad ''%s'' was accepted', bad{k}{1});
+    catch err
+      assert(err.identifier, 'Quillon:invalidArgument');
+      assert(any(strfind(err.message, ['''' bad{k}{1} ''''])), err.message);
+    end
+    expected = workedArguments();
+    expected{position} = bad{k}{2}();
+    assert(isequaln(args, expected), 'a failed call with a bad ''%s'' changed an argument', ...
+           bad{k}{1});
+  end
+
+  % One loop edge whose edgeEnds and nodeEdgeList are the same data: refused
+  % in place, fine on copies.
+  loop = int32([1 1]);
+  try
+    Quillon_condLikCurv(0, 0, [], [], 1, 1, int32(2), [1 1], edgePot, loop, int32([1 3]), loop, ...
+        1, 0, 0, 0);
+    error('test:noError', 'shared index arrays were accepted in place');
+  catch err
+    assert(any(strfind(err.message, 'share data')), err.message);
+  end
+  [f, g] = Quillon_condLikCurv(0, 0, [], [], 1, 1, int32(2), [1 1], edgePot, loop, ...
+      int32([1 3]), loop, 1, 0, 0, 0);
+  assert(f, log(10/9), tol);
+  assert(loop, int32([1 1]));
+
+  % help prints the help text, and its example runs with the values it states.
+  text = evalc('help Quillon_condLikCurv');
+  assert(any(strfind(text, 'Negative log pseudo-likelihood of a two-state model')));
+  example = regexp(text, 'Example:(.*?)See also', 'tokens', 'once');
+  assert(~isempty(example));
+  evalc(example{1});
+  assert([f g h], [log(10), -3/5, 3/4, 27/20], tol);
+  assert(labels, int32([1 2]));
+end
+
+function args = workedArguments()
+  % The 16 arguments of the worked example, untied, labels (1, 2), each made anew.
+  args = {[0; 0], 0, [], [], ones(1, 1, 2), 1, int32([1 2]), [2 1; 1 1], [3 1; 1 3], ...
+          int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), 0, zeros(1, 2)};
+end
