@@ -1,0 +1,214 @@
+#include "pivotProjection.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace quillon {
+
+namespace {
+
+// Sums of the listed entries stay below this bound, with room for rounding,
+// when their total is below it; larger totals are formed on scaled entries.
+// Scaling by a power of two is exact for every entry that can lie above the
+// threshold, and 2^31 entries of at most 2^1024 * 2^-64 sum to at most 2^991.
+constexpr double kUnscaledLimit = 0x1p1000;
+constexpr double kLargeScale = 0x1p-64;
+
+// One draw: slot lo + trunc(r / (RAND_MAX + 1) * len), so 0 <= k < len on
+// every platform's RAND_MAX. The bound test only keeps the read in the range
+// should rounding ever reach len.
+int drawSlot(int lo, int len) {
+  const double unit = static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0);
+  const int k = static_cast<int>(unit * len);
+  return lo + (k < len ? k : len - 1);
+}
+
+// The median of the three values; among equal values the earlier draw wins.
+double medianOfThree(double p1, double p2, double p3) {
+  if ((p2 <= p1 && p1 <= p3) || (p3 <= p1 && p1 <= p2)) return p1;
+  if ((p1 <= p2 && p2 <= p3) || (p3 <= p2 && p2 <= p1)) return p2;
+  return p3;
+}
+
+// Three-way partition of slots lo..hi around pivot in one forward pass:
+// afterwards slots lo .. lo+nGreater-1 hold the entries above the pivot,
+// lo+nGreater .. lo+nGreaterEq-1 those equal to it, the rest those below.
+void partitionAround(const double* b, double pivot, int lo, int hi, int* posIdx, int* nGreater,
+                     int* nGreaterEq) {
+  int greater = 0;
+  int greaterEq = 0;
+  for (int s = lo; s <= hi; ++s) {
+    const double v = b[posIdx[s]];
+    if (v > pivot) {
+      std::swap(posIdx[s], posIdx[lo + greater]);
+      // The first swap may have brought an equal entry to s; it belongs after
+      // the greater ones, at the end of the equal block.
+      if (b[posIdx[s]] == pivot) std::swap(posIdx[s], posIdx[lo + greaterEq]);
+      ++greater;
+      ++greaterEq;
+    } else if (v == pivot) {
+      std::swap(posIdx[s], posIdx[lo + greaterEq]);
+      ++greaterEq;
+    }
+  }
+  *nGreater = greater;
+  *nGreaterEq = greaterEq;
+}
+
+// Largest entry at slots from..hi, starting from 0.
+double largestEntry(const double* b, const int* posIdx, int from, int hi) {
+  double largest = 0;
+  for (int s = from; s <= hi; ++s) {
+    if (b[posIdx[s]] > largest) largest = b[posIdx[s]];
+  }
+  return largest;
+}
+
+bool hasInfiniteEntry(const double* b, const int* posIdx, int nPos) {
+  for (int s = 0; s < nPos; ++s) {
+    if (b[posIdx[s]] == std::numeric_limits<double>::infinity()) return true;
+  }
+  return false;
+}
+
+// Between nextBelow and the pivot f(t) = sumAtLeast - nAtLeast*t, whose root is
+// pivot - (tau - excessAtPivot) / nAtLeast. Rounding can put that a last bit
+// outside the bracket, and a search ended by a disagreement of sums can leave
+// it further out; the threshold is held inside [nextBelow, pivot].
+// Sums, the pivot (pivotS) and tau (tauS) are scaled by `scale`.
+double bracketThreshold(double pivot, double nextBelow, double pivotS, double excessAtPivot,
+                        double tauS, int nAtLeast, double scale) {
+  double theta = (pivotS - (tauS - excessAtPivot) / nAtLeast) / scale;
+  if (theta < nextBelow) theta = nextBelow;
+  if (theta > pivot) theta = pivot;
+  return theta;
+}
+
+}  // namespace
+
+int collectPositive(const double* b, int n, int* posIdx, double* sumPos) {
+  int nPos = 0;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    if (b[i] > 0) {
+      posIdx[nPos++] = i;
+      sum += b[i];
+    }
+  }
+  *sumPos = sum;
+  return nPos;
+}
+
+double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int* posIdx) {
+  if (std::isnan(tau)) return tau;
+  if (tau < 0) tau = 0;
+  if (nPos <= 0 || tau >= sumPos) return 0;
+  double scale = 1;
+  if (!(sumPos <= kUnscaledLimit)) {
+    if (hasInfiniteEntry(b, posIdx, nPos)) return std::numeric_limits<double>::infinity();
+    scale = kLargeScale;
+  }
+  const double tauS = scale * tau;
+
+  // Slots 0..lo-1 hold entries above the range (sumAbove is their sum), slots
+  // hi+1.. entries no greater than its smallest; theta lies between the two.
+  int lo = 0;
+  int hi = nPos - 1;
+  double sumAbove = 0;
+  double belowMax = 0;  // largest listed entry below the range, once hi has moved
+  for (;;) {
+    const int len = hi - lo + 1;
+    const double p1 = b[posIdx[drawSlot(lo, len)]];
+    const double p2 = b[posIdx[drawSlot(lo, len)]];
+    const double p3 = b[posIdx[drawSlot(lo, len)]];
+    const double pivot = medianOfThree(p1, p2, p3);
+
+    int nGreater = 0;
+    int nGreaterEq = 0;
+    partitionAround(b, pivot, lo, hi, posIdx, &nGreater, &nGreaterEq);
+    const int nEqual = nGreaterEq - nGreater;
+    const int nAtLeast = lo + nGreaterEq;
+
+    // f at the pivot and at the next lower entry, from the sum of the entries
+    // at or above the pivot.
+    const double pivotS = scale * pivot;
+    double s = sumAbove + (nEqual - 1) * pivotS;
+    for (int t = lo; t < lo + nGreater; ++t) s += scale * b[posIdx[t]];
+    const double excessAtPivot = s - (nAtLeast - 1) * pivotS;
+    const double sumAtLeast = s + pivotS;
+    double nextBelow = 0;
+    if (nAtLeast < nPos) {
+      nextBelow = lo + nGreaterEq > hi ? belowMax : largestEntry(b, posIdx, lo + nGreaterEq, hi);
+    }
+    const double excessBelow = sumAtLeast - nAtLeast * (scale * nextBelow);
+
+    if (tauS >= excessAtPivot && excessBelow > tauS) {
+      return bracketThreshold(pivot, nextBelow, pivotS, excessAtPivot, tauS, nAtLeast, scale);
+    }
+    if (excessAtPivot > tauS) {
+      // theta lies above the pivot: keep the greater entries and one equal one.
+      if (lo + nGreater < hi) {
+        hi = lo + nGreater;
+        belowMax = nextBelow;
+        continue;
+      }
+      // The pivot is the only smallest entry of the range, which would stay as
+      // it is; drop it instead: it is the largest listed entry below the rest.
+      hi = hi - 1;
+      belowMax = pivot;
+    } else {
+      // theta lies at or below nextBelow: the greater and equal entries join
+      // the block above the range. A NaN pivot (from positions of entries that
+      // are not positive) matches nothing and cannot move lo.
+      if (nGreaterEq == 0) return 0;
+      lo = nAtLeast;
+      sumAbove = sumAtLeast;
+    }
+    // In exact arithmetic the range always holds the entry at which f crosses
+    // tau; when it runs empty, sums of the same entries in different orders
+    // disagreed, and the last bracket is within rounding of the answer.
+    if (lo > hi) {
+      return bracketThreshold(pivot, nextBelow, pivotS, excessAtPivot, tauS, nAtLeast, scale);
+    }
+  }
+}
+
+void writeProjection(const double* b, int n, double theta, double* x) {
+  for (int i = 0; i < n; ++i) {
+    const double d = b[i] - theta;
+    if (d > 0) x[i] = d;
+  }
+}
+
+void shareAmongInfinite(const double* b, int n, double tau, double* x) {
+  const double inf = std::numeric_limits<double>::infinity();
+  int nInfinite = 0;
+  for (int i = 0; i < n; ++i) nInfinite += b[i] == inf;
+  for (int i = 0; i < n; ++i) {
+    if (b[i] == inf) x[i] = tau / nInfinite;
+  }
+}
+
+void projectByPivot(const double* b, int n, double tau, double* x, int* posIdx) {
+  if (std::isnan(tau)) {
+    for (int i = 0; i < n; ++i) x[i] = tau;
+    return;
+  }
+  if (tau < 0) tau = 0;
+  double sumPos = 0;
+  const int nPos = collectPositive(b, n, posIdx, &sumPos);
+  if (tau >= sumPos) {
+    for (int i = 0; i < n; ++i) x[i] = b[i];
+    return;
+  }
+  const double theta = pivotThreshold(b, nPos, tau, sumPos, posIdx);
+  if (theta == std::numeric_limits<double>::infinity()) {
+    shareAmongInfinite(b, n, tau, x);
+  } else {
+    writeProjection(b, n, theta, x);
+  }
+}
+
+}  // namespace quillon

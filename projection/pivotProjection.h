@@ -1,0 +1,53 @@
+// Projection of b onto {x >= 0, sum x <= tau} by a randomized pivot search for
+// the soft threshold theta, in expected linear time and without sorting.
+//
+// Write f(t) = sum of max(b_i - t, 0) over the entries b_i > 0. For
+// 0 <= tau < f(0) the threshold is the t >= 0 with f(t) = tau, and the
+// projection is x_i = max(b_i - theta, 0). The search narrows a range of a
+// list of positions of the positive entries, pivoting on the median of three
+// entries drawn with rand(); the threshold does not depend on the draws,
+// except in the last bits through the order of summation.
+#ifndef QUILLON_PROJECTION_PIVOTPROJECTION_H
+#define QUILLON_PROJECTION_PIVOTPROJECTION_H
+
+namespace quillon {
+
+// Collect pass: writes the positions i of the entries b[i] > 0 (strictly; zero,
+// negative and NaN entries are not listed) into posIdx[0..nPos-1] in index
+// order, sets *sumPos to their sum in index order and returns nPos.
+// b: n values; posIdx: room for n positions. n <= 0 gives 0 and a sum of 0.
+int collectPositive(const double* b, int n, int* posIdx, double* sumPos);
+
+// The threshold theta of the listed entries for radius tau; posIdx[0..nPos-1]
+// (positions into b, as collectPositive leaves them, with sumPos their sum) is
+// reordered, never changed as a set. Ends for every input:
+// - tau >= sumPos (or nPos <= 0) gives 0; a negative tau counts as 0;
+// - a NaN tau gives NaN; an entry of +Inf gives +Inf;
+// - sums too large for double are formed on entries scaled by 2^-64;
+// - when rounding makes the sums of different steps disagree (tau within
+//   rounding of sumPos or of the excess at an entry), the last bracket
+//   [nextBelow, pivot] gives the result, within rounding of the exact one.
+// Every step that does not end the search shrinks the range, so there are at
+// most nPos steps; the expected number is O(log nPos), the expected work O(nPos).
+double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int* posIdx);
+
+// Output pass: x[i] = b[i] - theta for every i < n where that is above 0; the
+// other entries of x are left as they are (the caller passes zeros).
+void writeProjection(const double* b, int n, double theta, double* x);
+
+// The limit of the projection as the entries b[i] = +Inf grow without bound
+// together: each of them gets tau / (their number); nothing else is written.
+void shareAmongInfinite(const double* b, int n, double tau, double* x);
+
+// The whole projection of b[0..n-1] into x[0..n-1], which holds zeros on entry.
+// - tau >= sum of the positive entries: x is an exact copy of b (zero,
+//   negative and NaN entries included); this holds for tau = +Inf;
+// - otherwise x_i = max(b_i - theta, 0), NaN entries giving 0; with entries of
+//   +Inf, the limit of shareAmongInfinite;
+// - a NaN tau gives NaN in all n entries; a negative tau counts as 0.
+// posIdx: workspace of n ints.
+void projectByPivot(const double* b, int n, double tau, double* x, int* posIdx);
+
+}  // namespace quillon
+
+#endif  // QUILLON_PROJECTION_PIVOTPROJECTION_H

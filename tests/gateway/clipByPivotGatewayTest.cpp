@@ -1,0 +1,131 @@
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "gatewayHarness.h"
+
+namespace quillon::test {
+namespace {
+
+const char* const kName = "clipByPivot";
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+  }
+  return true;
+}
+
+TEST(ClipByPivotGateway, ShapesAndPaths) {
+  struct Case {
+    const char* what;
+    std::vector<int> dims;
+    std::vector<double> b;
+    double tau;
+    std::vector<int> resultDims;
+    std::vector<double> x;
+  } cases[] = {
+      {"column", {3, 1}, {3, 1, 2}, 3, {3, 1}, {2, 0, 1}},
+      {"equal entries", {3, 1}, {2, 2, 2}, 3, {3, 1}, {1, 1, 1}},
+      {"tau 0", {3, 1}, {3, 1, 2}, 0, {3, 1}, {0, 0, 0}},
+      {"tau -0", {3, 1}, {3, 1, 2}, -0.0, {3, 1}, {0, 0, 0}},
+      {"early copy", {2, 1}, {5, -10}, 6, {2, 1}, {5, -10}},
+      {"positive sum decides", {2, 1}, {5, -10}, 1, {2, 1}, {1, 0}},
+      {"no positive entry", {2, 1}, {0, -1}, 0, {2, 1}, {0, -1}},
+      {"NaN entries copied", {3, 1}, {kNaN, 3, 1}, 4, {3, 1}, {kNaN, 3, 1}},
+      {"NaN entries give 0", {3, 1}, {kNaN, 3, 1}, 1, {3, 1}, {0, 1, 0}},
+      {"row within radius", {1, 3}, {3, 1, 2}, 3, {1, 3}, {3, 0, 0}},
+      {"row: only the first value", {1, 3}, {3, 1, 2}, 1, {1, 3}, {1, 0, 0}},
+      {"matrix: first column", {2, 2}, {3, 1, 5, 7}, 2, {2, 2}, {2, 0, 0, 0}},
+      {"matrix copy: first column", {2, 2}, {3, 1, 5, 7}, 9, {2, 2}, {3, 1, 0, 0}},
+      {"3-D: first two dimensions", {2, 2, 2}, {3, 1, 5, 7, 1, 1, 1, 1}, 2, {2, 2}, {2, 0, 0, 0}},
+      {"NaN radius", {2, 2}, {3, 1, 5, 7}, kNaN, {2, 2}, {kNaN, kNaN, 0, 0}},
+      {"+Inf entry", {3, 1}, {1, INFINITY, -INFINITY}, 2, {3, 1}, {0, 2, 0}},
+      {"empty column", {0, 1}, {}, 1, {0, 1}, {}},
+      {"empty row", {0, 3}, {}, 1, {0, 3}, {}},
+      {"rows without columns", {3, 0}, {}, 1, {3, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    Arrays arrays;
+    mxArray* b = arrays(newDouble(c.dims, c.b));
+    mxArray* tau = arrays(newScalar(c.tau));
+    mxArray* bBefore = arrays(mxDuplicateArray(b));
+    Outcome out = callDeliverable(kName, 1, {b, tau});
+    ASSERT_FALSE(out.result.failed) << c.what << ": " << out.result.message;
+    EXPECT_EQ(dimsOf(out[0]), c.resultDims) << c.what;
+    EXPECT_TRUE(sameValues(doublesOf(out[0]), c.x)) << c.what;
+    EXPECT_TRUE(sameArray(b, bBefore)) << c.what << ": b changed";
+  }
+}
+
+TEST(ClipByPivotGateway, ResultIsSetWithoutRequestedOutputs) {
+  Arrays arrays;
+  Outcome out = callDeliverable(kName, 0, {arrays(newDouble({3, 1}, {3, 1, 2})), arrays(newScalar(3))});
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  EXPECT_EQ(doublesOf(out[0]), (std::vector<double>{2, 0, 1}));
+}
+
+// A long column under several generator states: the sum of the result is the
+// radius and the result does not depend on the draws beyond the last bits.
+TEST(ClipByPivotGateway, LongColumnMeetsTheRadius) {
+  const int n = 20000;
+  std::vector<double> values(n);
+  for (int i = 0; i < n; ++i) values[i] = std::sin(0.37 * i) * (1 + i % 17);
+  Arrays arrays;
+  mxArray* b = arrays(newDouble({n, 1}, values));
+  mxArray* tau = arrays(newScalar(100));
+  std::vector<double> first;
+  for (unsigned seed : {1u, 2u, 77u}) {
+    std::srand(seed);
+    Outcome out = callDeliverable(kName, 1, {b, tau});
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    const std::vector<double> x = doublesOf(out[0]);
+    long double sum = 0;
+    for (double v : x) sum += v;
+    EXPECT_NEAR(static_cast<double>(sum), 100, 1e-10);
+    if (first.empty()) first = x;
+    for (int i = 0; i < n; ++i) ASSERT_NEAR(x[i], first[i], 1e-13) << i;
+  }
+}
+
+TEST(ClipByPivotGateway, RejectsBadArgumentsUnchanged) {
+  Arrays a;
+  mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
+  mxArray* tau = a(newScalar(3));
+  const char* const badB = "Parameter 'b' has to be a real double array.";
+  const char* const badTau = "Parameter 'tau' has to be a real double scalar.";
+  const char* const negativeTau = "Parameter 'tau' has to be a non-negative scalar.";
+  struct Case {
+    int nlhs;
+    std::vector<mxArray*> inputs;
+    const char* message;
+  } cases[] = {
+      {1, {}, "Two input arguments required."},
+      {1, {b}, "Two input arguments required."},
+      {1, {b, tau, tau}, "Two input arguments required."},
+      {2, {b, tau}, "Too many output arguments."},
+      {1, {a(newInt32({3, 1}, {3, 1, 2})), tau}, badB},
+      {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, true)), tau}, badB},
+      {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, badB},
+      {1, {b, a(newDouble({0, 0}, {}))}, badTau},
+      {1, {b, a(newDouble({1, 2}, {1, 2}))}, badTau},
+      {1, {b, a(newInt32({1, 1}, {3}))}, badTau},
+      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, true))}, badTau},
+      {1, {b, a(newScalar(-1))}, negativeTau},
+      {1, {b, a(newScalar(-INFINITY))}, negativeTau},
+      {1, {a(newDouble({0, 1}, {})), a(newScalar(-5e-324))}, negativeTau},
+  };
+  for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
+}
+
+TEST(ClipByPivotGateway, ErrorsCarryAnIdentifier) {
+  Arrays a;
+  Outcome out = callDeliverable(kName, 1, {a(newDouble({3, 1}, {3, 1, 2})), a(newScalar(-1))});
+  EXPECT_TRUE(out.result.failed);
+  EXPECT_EQ(out.result.identifier, "Quillon:invalidArgument");
+}
+
+}  // namespace
+}  // namespace quillon::test

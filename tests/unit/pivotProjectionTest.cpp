@@ -1,0 +1,317 @@
+#include "pivotProjection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<double> project(const std::vector<double>& b, double tau) {
+  const int n = static_cast<int>(b.size());
+  std::vector<double> x(b.size(), 0.0);
+  std::vector<int> work(b.size() + 1);
+  projectByPivot(b.data(), n, tau, x.data(), work.data());
+  return x;
+}
+
+// Equal as bit patterns up to the sign of zero, NaN equal to NaN.
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+  }
+  return true;
+}
+
+std::string show(const std::vector<double>& v) {
+  std::string s;
+  for (double d : v) s += std::to_string(d) + " ";
+  return s;
+}
+
+// An independent reference: the positive entries sorted in long double,
+// largest first, and the first k whose mean excess settles the threshold.
+long double referenceThreshold(const std::vector<double>& b, double tau) {
+  std::vector<long double> u;
+  for (double v : b) {
+    if (v > 0) u.push_back(v);
+  }
+  std::sort(u.begin(), u.end(), std::greater<long double>());
+  long double total = 0;
+  for (long double v : u) total += v;
+  if (tau >= total) return 0;
+  long double running = -static_cast<long double>(tau), theta = 0;
+  for (size_t j = 0; j < u.size(); ++j) {
+    running += u[j];
+    const long double candidate = running / static_cast<long double>(j + 1);
+    if (u[j] <= candidate) break;
+    theta = candidate;
+  }
+  return theta;
+}
+
+// f(t): the sum of max(b_i - t, 0) over the positive entries, in long double.
+long double excessAt(const std::vector<double>& b, long double t) {
+  long double f = 0;
+  for (double v : b) {
+    if (v > 0 && v > t) f += v - t;
+  }
+  return f;
+}
+
+struct Listed {
+  std::vector<int> posIdx;
+  int nPos = 0;
+  double sumPos = 0;
+};
+
+Listed collect(const std::vector<double>& b) {
+  Listed l;
+  l.posIdx.resize(b.size() + 1);
+  l.nPos = collectPositive(b.data(), static_cast<int>(b.size()), l.posIdx.data(), &l.sumPos);
+  return l;
+}
+
+// The search on a fresh list of b, left in *work.
+double threshold(const std::vector<double>& b, double tau, Listed* work) {
+  *work = collect(b);
+  return pivotThreshold(b.data(), work->nPos, tau, work->sumPos, work->posIdx.data());
+}
+
+double threshold(const std::vector<double>& b, double tau) {
+  Listed work;
+  return threshold(b, tau, &work);
+}
+
+TEST(PivotProjection, WorkedExamples) {
+  const double tiny = std::ldexp(1.0, -1074);
+  struct Case {
+    const char* what;
+    std::vector<double> b;
+    double tau;
+    std::vector<double> x;
+  } cases[] = {
+      {"threshold 1", {3, 1, 2}, 3, {2, 0, 1}},
+      {"equal entries, one step", {2, 2, 2}, 3, {1, 1, 1}},
+      {"dyadic equal entries", {0.75, 0.75, 0.75, 0.75}, 1, {0.25, 0.25, 0.25, 0.25}},
+      {"tau 0", {3, 1, 2}, 0, {0, 0, 0}},
+      {"single entry", {5}, 2, {2}},
+      {"negative entries end at 0", {3, 2, -1}, 1, {1, 0, 0}},
+      {"early copy", {5, -10}, 6, {5, -10}},
+      {"only positive entries count", {5, -10}, 1, {1, 0}},
+      {"copy at equality", {3, 1, 2}, 6, {3, 1, 2}},
+      {"no positive entry", {0, -1}, 0, {0, -1}},
+      {"empty", {}, 1, {}},
+      {"NaN entries copied", {kNaN, 3, 1}, 10, {kNaN, 3, 1}},
+      {"NaN entries give 0", {kNaN, 3, 1}, 1, {0, 1, 0}},
+      {"infinite radius copies", {kInf, 5, -1}, kInf, {kInf, 5, -1}},
+      {"+Inf takes the radius", {kInf, 5, -1}, 3, {3, 0, 0}},
+      {"+Inf entries share it", {kInf, 1, kInf}, 1, {0.5, 0, 0.5}},
+      {"-Inf is a negative entry", {-kInf, 3, 1}, 1, {0, 1, 0}},
+      {"-Inf copied", {-kInf, 3, 1}, 10, {-kInf, 3, 1}},
+      {"NaN radius", {3, -1, kNaN}, kNaN, {kNaN, kNaN, kNaN}},
+      {"negative radius as 0", {3, 1, 2}, -1, {0, 0, 0}},
+      {"negative radius, nothing positive", {0, -1}, -1, {0, -1}},
+      {"subnormal entries", {3 * tiny, tiny, 2 * tiny}, 3 * tiny, {2 * tiny, 0, tiny}},
+      {"sum overflows", {0x1p1023, 0x1p1023, 0x1p1023, 0x1p1023}, 0x1p1022,
+       {0x1p1020, 0x1p1020, 0x1p1020, 0x1p1020}},
+  };
+  for (const Case& c : cases) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      std::srand(seed);
+      const std::vector<double> x = project(c.b, c.tau);
+      EXPECT_TRUE(sameValues(x, c.x)) << c.what << " seed " << seed << ": " << show(x);
+    }
+  }
+}
+
+TEST(PivotProjection, LargeEntriesWithoutInfinity) {
+  // The sum is past the double range; exactly theta = 1e308, x = (5e307, 5e307, 0).
+  const std::vector<double> b = {1.5e308, 1.5e308, 1e308};
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::srand(seed);
+    const std::vector<double> x = project(b, 1e308);
+    EXPECT_NEAR(x[0], 5e307, 1e293);
+    EXPECT_NEAR(x[1], 5e307, 1e293);
+    EXPECT_NEAR(x[2], 0, 1e293);
+  }
+}
+
+TEST(PivotProjection, CollectListsStrictlyPositiveEntriesInOrder) {
+  const std::vector<double> b = {0, -0.0, 2, kNaN, -1, 5, 0x1p-1070, -kInf};
+  Listed l = collect(b);
+  ASSERT_EQ(l.nPos, 3);
+  EXPECT_EQ(std::vector<int>(l.posIdx.begin(), l.posIdx.begin() + 3), (std::vector<int>{2, 5, 6}));
+  EXPECT_EQ(l.sumPos, 7 + 0x1p-1070);
+  double sum = -1;
+  EXPECT_EQ(collectPositive(b.data(), 0, l.posIdx.data(), &sum), 0);
+  EXPECT_EQ(sum, 0);
+}
+
+TEST(PivotProjection, ThresholdEdges) {
+  const std::vector<double> b = {3, 1, 2};
+  EXPECT_EQ(threshold(b, 6), 0);       // within the radius
+  EXPECT_EQ(threshold(b, 100), 0);
+  EXPECT_EQ(threshold(b, 0), 3);       // the largest entry
+  EXPECT_EQ(threshold(b, -2), 3);      // as 0
+  EXPECT_TRUE(std::isnan(threshold(b, kNaN)));
+  EXPECT_EQ(threshold({kInf, 2}, 1), kInf);
+  EXPECT_EQ(threshold({-1, 0}, 1), 0);  // nothing listed
+  int unused = 0;
+  EXPECT_EQ(pivotThreshold(b.data(), 0, -1, 0, &unused), 0);
+  EXPECT_TRUE(std::isnan(pivotThreshold(b.data(), 0, kNaN, 0, &unused)));
+}
+
+// Each case: values, with the radius as a fraction of the positive sum.
+std::vector<double> normalValues(int n, unsigned seed, double quantum) {
+  std::mt19937 generator(seed);
+  std::normal_distribution<double> normal;
+  std::vector<double> b(static_cast<size_t>(n));
+  for (double& v : b) {
+    v = normal(generator);
+    if (quantum > 0) v = std::round(v / quantum) * quantum;
+  }
+  return b;
+}
+
+TEST(PivotProjection, DrawsDoNotChangeTheThreshold) {
+  struct Case {
+    const char* what;
+    std::vector<double> b;
+    double fraction;  // tau as a fraction of the positive sum
+    bool exactSums;   // multiples of 1/64: every sum is exact, only the last steps round
+  } cases[] = {
+      {"quantised, many ties", normalValues(2000, 7, 1.0 / 64), 0.1, true},
+      {"quantised, keeps most", normalValues(2000, 8, 1.0 / 64), 0.9, true},
+      {"normal", normalValues(3000, 9, 0), 0.05, false},
+      {"normal, keeps most", normalValues(3000, 10, 0), 0.7, false},
+  };
+  for (const Case& c : cases) {
+    const Listed l = collect(c.b);
+    const double tau = c.fraction * l.sumPos;
+    const double reference = static_cast<double>(referenceThreshold(c.b, tau));
+    int nActive = 0;
+    for (double v : c.b) nActive += v > reference;
+    // One ulp with exact sums; otherwise the rounding of a sum of nPos entries
+    // (random-walk size), shared among the active ones.
+    const double allowed = c.exactSums ? std::nextafter(reference, kInf) - reference
+                                       : 4 * std::sqrt(static_cast<double>(l.nPos)) *
+                                             DBL_EPSILON * l.sumPos / nActive;
+    double lowest = kInf, highest = -kInf;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+      std::srand(seed);
+      Listed work;
+      const double theta = threshold(c.b, tau, &work);
+      lowest = std::min(lowest, theta);
+      highest = std::max(highest, theta);
+      // The search only reorders the list.
+      std::vector<int> sorted(work.posIdx.begin(), work.posIdx.begin() + work.nPos);
+      std::sort(sorted.begin(), sorted.end());
+      ASSERT_TRUE(std::equal(sorted.begin(), sorted.end(), l.posIdx.begin())) << c.what;
+    }
+    EXPECT_LE(highest - lowest, allowed) << c.what;
+    EXPECT_NEAR(lowest, reference, allowed) << c.what;
+    EXPECT_NEAR(highest, reference, allowed) << c.what;
+  }
+}
+
+// Vectors whose sums round differently in different orders.
+std::vector<std::vector<double>> roundingVectors() {
+  std::vector<std::vector<double>> vectors;
+  vectors.push_back(std::vector<double>(500, 0.1));                       // all equal
+  std::vector<double> ties(600, 0.1);
+  for (size_t i = 0; i < ties.size(); i += 3) ties[i] = 0.3;
+  for (size_t i = 1; i < ties.size(); i += 7) ties[i] = -0.2;
+  vectors.push_back(ties);                                                // few distinct values
+  std::vector<double> plateau(300, 0.7);
+  for (int k = 0; k < 30; ++k) plateau[static_cast<size_t>(7 * k)] = 1 + k / 29.0;
+  vectors.push_back(plateau);                                             // ties below a few
+  std::mt19937 generator(42);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> uniform(400);
+  for (double& v : uniform) v = unit(generator) - 0.1;
+  vectors.push_back(uniform);                                             // distinct values
+  std::vector<double> spread;
+  const double magnitudes[] = {1e300, 1e16, 1, 1e-8, 1e-300, 5e-324};
+  for (int k = 0; k < 300; ++k) spread.push_back(magnitudes[k % 6] * (1 + unit(generator)));
+  vectors.push_back(spread);                                              // huge and tiny
+  std::vector<double> nearMax(50);
+  for (double& v : nearMax) v = DBL_MAX * (0.5 + 0.5 * unit(generator));
+  vectors.push_back(nearMax);                                             // past the double range
+  return vectors;
+}
+
+// Radii within a few ulps of the positive sum and of the excess at entries.
+std::vector<double> roundingRadii(const std::vector<double>& b, double sumPos) {
+  std::vector<double> centres = {sumPos};
+  std::vector<double> sorted(b);
+  std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+  for (size_t k : {size_t{0}, size_t{1}, sorted.size() / 3, sorted.size() / 2}) {
+    if (sorted[k] > 0) centres.push_back(static_cast<double>(excessAt(b, sorted[k])));
+  }
+  std::vector<double> radii = {0, 5e-324};
+  for (double centre : centres) {
+    double below = centre, above = centre;
+    radii.push_back(centre);
+    for (int k = 0; k < 4; ++k) {
+      below = std::nextafter(below, -kInf);
+      above = std::nextafter(above, kInf);
+      radii.push_back(below);
+      radii.push_back(above);
+    }
+  }
+  return radii;
+}
+
+TEST(PivotProjection, AdversarialRoundingEndsWithinRounding) {
+  const double eps = DBL_EPSILON;
+  int calls = 0;
+  for (const std::vector<double>& b : roundingVectors()) {
+    const Listed l = collect(b);
+    long double sumLong = 0;
+    for (double v : b) sumLong += v > 0 ? v : 0;
+    for (double tau : roundingRadii(b, l.sumPos)) {
+      // The rounding bound of a sum of nPos entries, relative to their size.
+      const long double allowed = 2 * (l.nPos + 1) * eps * std::max<long double>(sumLong, tau);
+      for (unsigned seed = 1; seed <= 25; ++seed, ++calls) {
+        std::srand(seed);
+        const double theta = threshold(b, tau);
+        ASSERT_FALSE(std::isnan(theta));
+        ASSERT_GE(theta, 0);
+        ASSERT_LE(theta, *std::max_element(b.begin(), b.end()));
+        const long double target = std::min<long double>(tau, sumLong);
+        EXPECT_LE(std::fabs(excessAt(b, theta) - target), allowed) << "tau " << tau;
+
+        std::srand(seed + 1000);
+        const std::vector<double> x = project(b, tau);
+        if (tau >= l.sumPos) {
+          ASSERT_TRUE(sameValues(x, b));
+          continue;
+        }
+        long double sumX = 0;
+        for (size_t i = 0; i < b.size(); ++i) {
+          ASSERT_GE(x[i], 0);
+          ASSERT_LE(x[i], std::max(b[i], 0.0));
+          sumX += x[i];
+        }
+        EXPECT_LE(std::fabs(sumX - target), allowed) << "tau " << tau;
+      }
+    }
+  }
+  EXPECT_GT(calls, 1000);
+}
+
+}  // namespace
+}  // namespace quillon
