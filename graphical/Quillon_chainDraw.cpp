@@ -54,9 +54,10 @@ void requireSeparateIndexArrays(const mxArray* prhs[]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = i + 1; j < 4; ++j) {
       if (sharesData(prhs[kIndexArguments[i]], prhs[kIndexArguments[j]])) {
-        quillon::failArgument("Parameters '%s' and '%s' have to be separate arrays, since the "
-                              "index arrays are converted in place.",
-                              kIndexNames[i], kIndexNames[j]);
+        quillon::failArgument(
+            "Parameters '%s' and '%s' have to be separate arrays, since the "
+            "index arrays are converted in place.",
+            kIndexNames[i], kIndexNames[j]);
       }
     }
   }
@@ -84,11 +85,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   // edgePot is never read without edges, so any empty array stands for none.
   const mxArray* edgePotArg = prhs[IN_EDGE_POT];
-  if (!isRealFullDouble(edgePotArg) ||
-      !(hasShape3(edgePotArg, maxState, maxState, nEdges) ||
-        (nEdges == 0 && mxIsEmpty(edgePotArg)))) {
-    failArgument("Parameter 'edgePot' has to be a real double array of size %d x %d x %d "
-                 "(maxState x maxState x nEdges).", maxState, maxState, nEdges);
+  if (!isRealFullDouble(edgePotArg) || !(hasShape3(edgePotArg, maxState, maxState, nEdges) ||
+                                         (nEdges == 0 && mxIsEmpty(edgePotArg)))) {
+    failArgument(
+        "Parameter 'edgePot' has to be a real double array of size %d x %d x %d "
+        "(maxState x maxState x nEdges).",
+        maxState, maxState, nEdges);
   }
 
   const mxArray* nStatesArg = prhs[IN_N_STATES];
@@ -105,15 +107,15 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const mxArray* listArg = prhs[IN_NODE_EDGE_LIST];
   requireInt32(listArg, "nodeEdgeList");
   if (elementCount(listArg, "nodeEdgeList") < nEdgeEnds) {
-    failArgument("Parameter 'nodeEdgeList' has to hold at least 2*nEdges (%d) entries.",
-                 nEdgeEnds);
+    failArgument("Parameter 'nodeEdgeList' has to hold at least 2*nEdges (%d) entries.", nEdgeEnds);
   }
   const mxArray* sweepsArg = prhs[IN_N_SWEEPS];
   int nSweeps = 0;
   if (!isRealFullDouble(sweepsArg) || mxIsEmpty(sweepsArg) ||
       !truncateToInt(mxGetPr(sweepsArg)[0], &nSweeps)) {
-    failArgument("Parameter 'nSweeps' has to be a real double with a finite value that fits "
-                 "32 bits.");
+    failArgument(
+        "Parameter 'nSweeps' has to be a real double with a finite value that fits "
+        "32 bits.");
   }
   requireSeparateIndexArrays(prhs);
 
@@ -122,8 +124,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   int* nodeEdgeStart = int32Data(startArg);
   int* nodeEdgeList = int32Data(listArg);
   if (!allInRange(nStates, nNodes, 1, maxState)) {
-    failArgument("Parameter 'nStates' has to hold state counts from 1 to maxState (%d).",
-                 maxState);
+    failArgument("Parameter 'nStates' has to hold state counts from 1 to maxState (%d).", maxState);
   }
   if (const char* message =
           checkGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes)) {
@@ -136,7 +137,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   auto* condProb = static_cast<double*>(mxCalloc(static_cast<size_t>(maxState), sizeof(double)));
   plhs[OUT_SAMPLE] = mxCreateNumericMatrix(nNodes, 1, mxINT32_CLASS, mxREAL);
   chainDraw(mxGetPr(nodePotArg), mxGetPr(edgePotArg), edgeEnds, nStates, nodeEdgeStart,
-            nodeEdgeList, nNodes, maxState, nEdges, nSweeps, int32Data(plhs[OUT_SAMPLE]),
-            condProb);
+            nodeEdgeList, nNodes, maxState, nEdges, nSweeps, int32Data(plhs[OUT_SAMPLE]), condProb);
   mxFree(condProb);
 }

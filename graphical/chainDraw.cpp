@@ -68,8 +68,8 @@ void chainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds
   for (int sweep = 0; sweep < nSweeps; ++sweep) {
     for (int n = 0; n < nNodes; ++n) {
       const int k = nStates[n];
-      conditionalPotentials(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
-                            nNodes, maxState, nEdges, n, k, condProb);
+      conditionalPotentials(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample, nNodes,
+                            maxState, nEdges, n, k, condProb);
       normalise(k, condProb);
       sample[n] = drawState(condProb, k, uniformDraw(), sample[n]);
     }

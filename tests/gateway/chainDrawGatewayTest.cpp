@@ -113,7 +113,8 @@ TEST(ChainDrawGateway, DegenerateAndEmptyModels) {
     Outcome out = callDeliverable(
         kName, 1,
         {a(newArray(mxDOUBLE_CLASS, {0, 2})),
-         a(newArray(mxDOUBLE_CLASS, emptyEdgePot ? std::vector<int>{0, 0} : std::vector<int>{2, 2, 0})),
+         a(newArray(mxDOUBLE_CLASS, emptyEdgePot ? std::vector<int>{0, 0}
+                                                 : std::vector<int>{2, 2, 0})),
          a(newArray(mxINT32_CLASS, {0, 2})), a(newArray(mxINT32_CLASS, {0, 0})), start,
          a(newArray(mxINT32_CLASS, {0, 1})), a(newScalar(4))});
     ASSERT_FALSE(out.result.failed) << out.result.message;
@@ -137,7 +138,7 @@ TEST(ChainDrawGateway, EntriesPastTheCountsAreNotConverted) {
 
 TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
   struct Case {
-    int position;  // the argument replaced, 0-based; -1 for none
+    int position;  // of the argument replaced, 0-based
     mxArray* (*make)();
     const char* message;
   } cases[] = {

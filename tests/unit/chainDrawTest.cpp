@@ -80,13 +80,13 @@ TEST(ChainDraw, DrawStateTakesFirstRunningSumStrictlyAbove) {
       {{0.25, 0.5, 0.25}, 0.25, 2, 1},  // equal running sum is not enough
       {{0.25, 0.5, 0.25}, 0.74, 0, 1},
       {{0.25, 0.5, 0.25}, 0.75, 0, 2},
-      {{0.0, 1.0}, 0.0, 0, 1},          // a zero-probability state is never drawn
+      {{0.0, 1.0}, 0.0, 0, 1},  // a zero-probability state is never drawn
       {{0.0, 0.0, 1.0}, 0.0, 0, 2},
       {{1.0}, 0.999, 0, 0},
       // No running sum exceeds the draw: the node keeps its state.
-      {{kNaN, kNaN}, 0.0, 1, 1},              // zero total
-      {{kNaN, 0.0, 0.0}, 0.5, 2, 2},          // an infinite potential
-      {{0.0, 0.0}, 0.0, 1, 1},                // total overflowed to infinity
+      {{kNaN, kNaN}, 0.0, 1, 1},                   // zero total
+      {{kNaN, 0.0, 0.0}, 0.5, 2, 2},               // an infinite potential
+      {{0.0, 0.0}, 0.0, 1, 1},                     // total overflowed to infinity
       {{0.5, 0.4999999999}, 0.99999999995, 0, 0},  // rounding shortfall
   };
   for (const Case& c : cases) {
@@ -207,8 +207,8 @@ TEST(ChainDraw, UndefinedConditionalKeepsTheCurrentState) {
 // the distribution if read.
 Model cycleModel(bool strong) {
   Model model({2, 3, 2, 3, 2}, 3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 2}});
-  const double node[5][3] = {{1.0, 2.0, 1e6}, {0.5, 1.5, 1.0}, {2.0, 1.0, 1e6},
-                             {1.0, 0.7, 1.8}, {1.2, 0.8, 1e6}};
+  const double node[5][3] = {
+      {1.0, 2.0, 1e6}, {0.5, 1.5, 1.0}, {2.0, 1.0, 1e6}, {1.0, 0.7, 1.8}, {1.2, 0.8, 1e6}};
   for (int n = 0; n < 5; ++n) {
     for (int s = 0; s < 3; ++s) model.node(n, s) = node[n][s];
   }
