@@ -1,0 +1,45 @@
+%clipByPivot  Projection onto {x >= 0, sum(x) <= tau} by randomized pivots, in linear time.
+%
+%   x = clipByPivot(b, tau)
+%   returns x with x(i) = max(b(i) - theta, 0), where the soft threshold
+%   theta >= 0 makes sum(x) equal tau. The positive entries of b are listed
+%   and the list is narrowed around the median of three randomly drawn
+%   entries until theta is bracketed: expected cost O(n), no sort. The draws
+%   come from the C library's generator, which the function never seeds; they
+%   change only the last bits of theta, never the result beyond rounding.
+%
+%   Arguments
+%     b    real full double, normally an n x 1 column. n is the number of
+%          rows: only b(1:n, 1) takes part. A row b has n = 1; a matrix
+%          takes part with its first column only; an empty b has n = 0.
+%     tau  real full double scalar, the radius, not negative (-0 counts
+%          as 0).
+%
+%   Result
+%     x    double, of the first two dimensions of b; every value outside
+%          x(1:n) is 0.
+%          When tau >= the sum of the positive entries of b(1:n),
+%          x(1:n) = b(1:n) exactly, zero, negative and NaN entries included
+%          (so clipByPivot([5; -10], 1) is [1; 0], but with tau = 6 it is
+%          [5; -10]); this includes tau = Inf.
+%          Otherwise x(1:n) = max(b(1:n) - theta, 0), and NaN entries give 0.
+%          tau = 0 gives zeros.
+%          Entries +Inf (with a finite tau): the limit as they grow together,
+%          each of them gets tau / (their number) and every other entry 0.
+%          Entries -Inf behave as any negative entry.
+%          A NaN tau gives NaN in x(1:n).
+%          Entries so large that their sum passes the double range are
+%          handled by scaling: the result stays within rounding.
+%
+%   b and tau are never written.
+%
+%   Errors (identifier Quillon:invalidArgument)
+%     Two input arguments and at most one output; b a real full double array
+%     (not sparse, not complex); tau a real full double scalar;
+%     "Parameter 'tau' has to be a non-negative scalar." for a tau below 0.
+%     A failed call changes nothing.
+%
+%   Example:
+%     x = clipByPivot([3; 1; 2], 3)    % [2; 0; 1], theta = 1
+%
+%   See also clipByOrder, clipByQueue.
