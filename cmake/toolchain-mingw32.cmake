@@ -6,8 +6,10 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(QUILLON_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${QUILLON_MINGW_TRIPLE}-gcc)
-set(CMAKE_CXX_COMPILER ${QUILLON_MINGW_TRIPLE}-g++)
+# The posix thread model: GoogleTest needs std::mutex, which the win32 model's
+# C++ library lacks. The deliverables start no threads either way.
+set(CMAKE_C_COMPILER ${QUILLON_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUILLON_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QUILLON_MINGW_TRIPLE}-windres)
 # Doubles are computed in SSE2 registers, rounded to IEEE double at every
 # operation as on 64-bit builds; the x87 default would keep 80-bit

@@ -26,16 +26,25 @@ std::string lastErrorText() {
 
 }  // namespace
 
-// As a Windows host does: the extension's own folder is searched first for the
-// libraries it imports, and a missing one is an error, not a dialog.
+// The libraries an extension imports are looked up in its own folder first,
+// then where the program and the system keep theirs; a missing one is an
+// error, not a dialog. Systems without those search flags fall back to the
+// extension's folder in place of the program's.
 bool openMexLibrary(const std::string& path, MexLibrary* library, std::string* error) {
   *library = MexLibrary{};
   std::string native = path;
   for (char& c : native) {
     if (c == '/') c = '\\';
   }
+  char full[MAX_PATH];
+  const DWORD fullLength = GetFullPathNameA(native.c_str(), MAX_PATH, full, nullptr);
+  if (fullLength > 0 && fullLength < MAX_PATH) native = full;
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE handle = LoadLibraryExA(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE handle = LoadLibraryExA(native.c_str(), nullptr,
+                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  if (handle == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
+    handle = LoadLibraryExA(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
   if (handle == nullptr && error) *error = path + ": " + lastErrorText();
   SetErrorMode(previousMode);
   if (handle == nullptr) return false;

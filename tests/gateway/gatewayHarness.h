@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,10 @@ inline std::string deliverablePath(const std::string& name) {
   return std::string(QUILLON_MEX_DIR) + "/" + name + QUILLON_MEX_SUFFIX;
 }
 
-// The deliverable, opened once per test program.
+// The deliverable, opened once per test program and name.
 inline const MexLibrary& deliverable(const std::string& name) {
-  static MexLibrary library;
+  static std::map<std::string, MexLibrary> libraries;
+  MexLibrary& library = libraries[name];
   if (library.handle == nullptr) {
     std::string error;
     if (!openMexLibrary(deliverablePath(name), &library, &error)) {
