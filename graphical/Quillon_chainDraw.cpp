@@ -4,7 +4,6 @@
 // The gateway checks all seven arguments before anything is converted, turns
 // the three index arrays 0-based in place (and leaves them so), and runs the
 // sampler on a work buffer of maxState doubles from host memory.
-#include <cstdint>
 
 #include "chainDraw.h"
 #include "gatewayChecks.h"
@@ -34,32 +33,6 @@ int* int32Data(const mxArray* array) { return static_cast<int*>(mxGetData(array)
 void requireInt32(const mxArray* array, const char* parameter) {
   if (!quillon::isRealFullInt32(array)) {
     quillon::failArgument("Parameter '%s' has to be a real int32 array.", parameter);
-  }
-}
-
-// True when the data of two arrays share any byte.
-bool sharesData(const mxArray* a, const mxArray* b) {
-  const size_t aCount = mxGetNumberOfElements(a);
-  const size_t bCount = mxGetNumberOfElements(b);
-  if (aCount == 0 || bCount == 0) return false;
-  const auto aStart = reinterpret_cast<std::uintptr_t>(mxGetData(a));
-  const auto bStart = reinterpret_cast<std::uintptr_t>(mxGetData(b));
-  return aStart < bStart + sizeof(int) * bCount && bStart < aStart + sizeof(int) * aCount;
-}
-
-// Three of the int32 arrays are decremented in place and nStates is read
-// afterwards: an array passed twice would be converted twice, or change the
-// state counts, and send the sampler outside its arrays.
-void requireSeparateIndexArrays(const mxArray* prhs[]) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = i + 1; j < 4; ++j) {
-      if (sharesData(prhs[kIndexArguments[i]], prhs[kIndexArguments[j]])) {
-        quillon::failArgument(
-            "Parameters '%s' and '%s' have to be separate arrays, since the "
-            "index arrays are converted in place.",
-            kIndexNames[i], kIndexNames[j]);
-      }
-    }
   }
 }
 
@@ -117,7 +90,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         "Parameter 'nSweeps' has to be a real double with a finite value that fits "
         "32 bits.");
   }
-  requireSeparateIndexArrays(prhs);
+  // Three of the int32 arrays are decremented in place and nStates is read
+  // afterwards: an array passed twice would be converted twice, or change the
+  // state counts, and send the sampler outside its arrays.
+  requireSeparateData(prhs, kIndexArguments, kIndexNames, 4);
 
   int* edgeEnds = int32Data(edgeEndsArg);
   const int* nStates = int32Data(nStatesArg);

@@ -1,6 +1,7 @@
 #include "gatewayChecks.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,42 @@ bool truncateToInt(double value, int* result) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
   *result = static_cast<int>(value);
   return true;
+}
+
+namespace {
+
+size_t elementBytes(const mxArray* array) {
+  switch (mxGetClassID(array)) {
+    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
+    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
+    case mxCHAR_CLASS: case mxINT16_CLASS: case mxUINT16_CLASS: return 2;
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+bool sharesData(const mxArray* a, const mxArray* b) {
+  const size_t aBytes = mxGetNumberOfElements(a) * elementBytes(a);
+  const size_t bBytes = mxGetNumberOfElements(b) * elementBytes(b);
+  if (aBytes == 0 || bBytes == 0) return false;
+  const auto aStart = reinterpret_cast<std::uintptr_t>(mxGetData(a));
+  const auto bStart = reinterpret_cast<std::uintptr_t>(mxGetData(b));
+  return aStart < bStart + bBytes && bStart < aStart + aBytes;
+}
+
+void requireSeparateData(const mxArray* const prhs[], const int* positions,
+                         const char* const* names, int count) {
+  for (int i = 0; i < count; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      if (sharesData(prhs[positions[i]], prhs[positions[j]])) {
+        failArgument(
+            "Parameters '%s' and '%s' have to be separate arrays, since the "
+            "index arrays are converted in place.",
+            names[i], names[j]);
+      }
+    }
+  }
 }
 
 bool allInRange(const int* values, int count, int lo, int hi) {

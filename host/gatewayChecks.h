@@ -53,6 +53,16 @@ int checkedProduct(const char* parameter, int a, int b, int c = 1, int d = 1);
 // infinities and values outside the range, which have no such truncation.
 bool truncateToInt(double value, int* result);
 
+// True when the data of two arrays overlap: the same variable passed twice,
+// or two variables that share their data (Octave lets copies share until one
+// is assigned to, and an extension writing in place would change both).
+bool sharesData(const mxArray* a, const mxArray* b);
+
+// Fails unless the arguments at the count given positions all have separate
+// data; names are the parameters' names, in the same order.
+void requireSeparateData(const mxArray* const prhs[], const int* positions,
+                         const char* const* names, int count);
+
 // True when every one of the count entries lies in lo..hi.
 bool allInRange(const int* values, int count, int lo, int hi);
 
