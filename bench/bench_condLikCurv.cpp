@@ -125,8 +125,8 @@ void BM_graphCheck(benchmark::State& state) {
   for (int& v : start) ++v;
   for (int& v : list) ++v;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        quillon::checkGraphStructure(edgeEnds.data(), g.nEdges, start.data(), list.data(), g.nNodes));
+    benchmark::DoNotOptimize(quillon::checkGraphStructure(edgeEnds.data(), g.nEdges, start.data(),
+                                                          list.data(), g.nNodes));
   }
   state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(g.nNodes),
                                                  benchmark::Counter::kIsIterationInvariantRate);

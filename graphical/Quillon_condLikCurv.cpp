@@ -1,7 +1,8 @@
 // objective = Quillon_condLikCurv(nodeGrad, edgeGrad, ~, ~, nodeFeatures, edgeFeatures, labels,
 //     nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, tied,
 //     nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv)
-// [objective, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv] = Quillon_condLikCurv(...)
+// [objective, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv] =
+//     Quillon_condLikCurv(...)
 //
 // With at most one result the gateway accumulates into the caller's five
 // accumulators and converts the caller's four index arrays to 0-based in
@@ -9,7 +10,6 @@
 // returns the accumulator copies, leaving every argument as it was. Every
 // argument is checked before anything is converted, created or accumulated.
 #include <climits>
-#include <cstdint>
 
 #include "condLikCurv.h"
 #include "gatewayChecks.h"
@@ -53,6 +53,7 @@ const int kAccumulators[] = {IN_NODE_GRAD, IN_EDGE_GRAD, IN_NODE_NODE_CURV, IN_E
 // The index arrays, converted to 0-based by every call.
 const int kIndexArrays[] = {IN_LABELS, IN_EDGE_ENDS, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
 const char* const kIndexNames[] = {"labels", "edgeEnds", "nodeEdgeStart", "nodeEdgeList"};
+const int kIndexArrayCount = sizeof kIndexArrays / sizeof kIndexArrays[0];
 
 const int kStates = 2;
 
@@ -72,9 +73,12 @@ struct Counts {
 // The entries of each index array that a call converts (and reads at most).
 int convertedCount(int indexArray, const Counts& c) {
   switch (indexArray) {
-    case IN_LABELS: return c.nLabels;
-    case IN_NODE_EDGE_START: return c.nNodes + 1;
-    default: return c.nEdgeItems;  // edgeEnds, nodeEdgeList
+    case IN_LABELS:
+      return c.nLabels;
+    case IN_NODE_EDGE_START:
+      return c.nNodes + 1;
+    default:
+      return c.nEdgeItems;  // edgeEnds, nodeEdgeList
   }
 }
 
@@ -145,8 +149,10 @@ Counts checkShapes(const mxArray* prhs[]) {
   }
   c.nEdgeFeatures = dimensionOf(edgeFeatures, 1, "edgeFeatures");
   if (!hasShape3(edgeFeatures, c.nInstances, c.nEdgeFeatures, c.nEdges)) {
-    failArgument("Parameter 'edgeFeatures' has to be nInstances x nEdgeFeatures x nEdges, "
-                 "with %d instances and %d edges.", c.nInstances, c.nEdges);
+    failArgument(
+        "Parameter 'edgeFeatures' has to be nInstances x nEdgeFeatures x nEdges, "
+        "with %d instances and %d edges.",
+        c.nInstances, c.nEdges);
   }
   c.tied = tiedFlag(prhs[IN_TIED]);
   c.nLabels = checkedProduct("labels", c.nInstances, c.nNodes);
@@ -158,16 +164,22 @@ Counts checkShapes(const mxArray* prhs[]) {
   }
   const mxArray* nodePot = prhs[IN_NODE_POT];
   if (!isRealFullDouble(nodePot) || !hasShape3(nodePot, c.nNodes, kStates, c.nInstances)) {
-    failArgument("Parameter 'nodePot' has to be a real double array of %d x 2 x %d "
-                 "(nNodes x 2 x nInstances).", c.nNodes, c.nInstances);
+    failArgument(
+        "Parameter 'nodePot' has to be a real double array of %d x 2 x %d "
+        "(nNodes x 2 x nInstances).",
+        c.nNodes, c.nInstances);
   }
   const mxArray* edgePot = prhs[IN_EDGE_POT];
   if (!isRealFullDouble(edgePot) || !hasEdgePotShape(edgePot, c)) {
-    failArgument("Parameter 'edgePot' has to be a real double array of 2 x 2 x %d x %d "
-                 "(2 x 2 x nEdges x nInstances).", c.nEdges, c.nInstances);
+    failArgument(
+        "Parameter 'edgePot' has to be a real double array of 2 x 2 x %d x %d "
+        "(2 x 2 x nEdges x nInstances).",
+        c.nEdges, c.nInstances);
   }
-  requireInt32WithAtLeast(prhs[IN_NODE_EDGE_START], "nodeEdgeStart", convertedCount(IN_NODE_EDGE_START, c));
-  requireInt32WithAtLeast(prhs[IN_NODE_EDGE_LIST], "nodeEdgeList", convertedCount(IN_NODE_EDGE_LIST, c));
+  requireInt32WithAtLeast(prhs[IN_NODE_EDGE_START], "nodeEdgeStart",
+                          convertedCount(IN_NODE_EDGE_START, c));
+  requireInt32WithAtLeast(prhs[IN_NODE_EDGE_LIST], "nodeEdgeList",
+                          convertedCount(IN_NODE_EDGE_LIST, c));
 
   // Offsets into the feature and potential arrays must fit as well.
   checkedProduct("nodeFeatures", c.nInstances, c.nNodeFeatures, c.nNodes);
@@ -193,29 +205,10 @@ void checkIndexValues(const mxArray* prhs[], const Counts& c) {
   if (!allInRange(int32Data(prhs[IN_LABELS]), convertedCount(IN_LABELS, c), 1, kStates)) {
     failArgument("Parameter 'labels' has to hold the states 1 and 2 only.");
   }
-  const char* graphFault =
-      checkGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges, int32Data(prhs[IN_NODE_EDGE_START]),
-                          int32Data(prhs[IN_NODE_EDGE_LIST]), c.nNodes);
+  const char* graphFault = checkGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
+                                               int32Data(prhs[IN_NODE_EDGE_START]),
+                                               int32Data(prhs[IN_NODE_EDGE_LIST]), c.nNodes);
   if (graphFault != nullptr) failArgument("%s", graphFault);
-}
-
-// Converting in place, two index arguments that share data would be
-// decremented twice and leave the checked ranges.
-void checkIndexArraysApart(const mxArray* prhs[], const Counts& c) {
-  const int n = sizeof kIndexArrays / sizeof kIndexArrays[0];
-  for (int a = 0; a < n; ++a) {
-    for (int b = a + 1; b < n; ++b) {
-      const auto beginA = reinterpret_cast<std::uintptr_t>(int32Data(prhs[kIndexArrays[a]]));
-      const auto beginB = reinterpret_cast<std::uintptr_t>(int32Data(prhs[kIndexArrays[b]]));
-      const auto bytesA = sizeof(int) * static_cast<std::uintptr_t>(convertedCount(kIndexArrays[a], c));
-      const auto bytesB = sizeof(int) * static_cast<std::uintptr_t>(convertedCount(kIndexArrays[b], c));
-      if (bytesA > 0 && bytesB > 0 && beginA < beginB + bytesB && beginB < beginA + bytesA) {
-        quillon::failArgument(
-            "Parameters '%s' and '%s' share data; pass separate arrays or ask for more than one "
-            "result.", kIndexNames[a], kIndexNames[b]);
-      }
-    }
-  }
 }
 
 // Converts the index arrays of args, allocates the work buffers, creates the
@@ -255,7 +248,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   const bool inPlace = nlhs <= 1;
   if (inPlace) {
-    checkIndexArraysApart(prhs, counts);
+    // Two index arguments sharing data would be decremented twice and leave
+    // the checked ranges; on copies they cannot.
+    requireSeparateData(prhs, kIndexArrays, kIndexNames, kIndexArrayCount);
     plhs[OUT_OBJECTIVE] = convertAndRun(prhs, counts);
     return;
   }

@@ -167,8 +167,8 @@ void addUntiedEdgeCurv(const Model& m, const double* x, const double* edgeFeatur
       const size_t column2 = edgeParamBase(m, e2);
       for (size_t k1 = 0; k1 < m.nEdgeFeatures; ++k1) {
         for (size_t k2 = 0; k2 < m.nEdgeFeatures; ++k2) {
-          const double t = w * edgeFeature(m, edgeFeatures, i, k1, e1) *
-                           edgeFeature(m, edgeFeatures, i, k2, e2);
+          const double t =
+              w * edgeFeature(m, edgeFeatures, i, k1, e1) * edgeFeature(m, edgeFeatures, i, k2, e2);
           double& entry = edgeEdgeCurv[(row1 + k1) + m.edgeParams * (column2 + k2)];
           if (agree) {
             entry += t;
@@ -194,8 +194,18 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   const size_t nf = nNodeFeatures > 0 ? static_cast<size_t>(nNodeFeatures) : 0;
   const size_t nk = nEdgeFeatures > 0 ? static_cast<size_t>(nEdgeFeatures) : 0;
   const size_t ne = nEdges > 0 ? static_cast<size_t>(nEdges) : 0;
-  const Model m = {labels, edgeEnds, nodeEdgeStart, nodeEdgeList, ni, nf, nk, nEdges, tied != 0,
-                   tied != 0 ? nf : nf * nn, tied != 0 ? nk : nk * ne};
+  Model m;
+  m.labels = labels;
+  m.edgeEnds = edgeEnds;
+  m.nodeEdgeStart = nodeEdgeStart;
+  m.nodeEdgeList = nodeEdgeList;
+  m.nInstances = ni;
+  m.nNodeFeatures = nf;
+  m.nEdgeFeatures = nk;
+  m.nEdges = nEdges;
+  m.tied = tied != 0;
+  m.nodeParams = m.tied ? nf : nf * nn;
+  m.edgeParams = m.tied ? nk : nk * ne;
 
   *objective = 0.0;
   for (size_t i = 0; i < ni; ++i) {

@@ -17,14 +17,17 @@ namespace quillon {
 //   edgeParams = tied ? nEdgeFeatures : nEdgeFeatures*nEdges
 //
 // Inputs (all index arrays 0-based, the graph consistent, labels 0 or 1):
-//   nodeFeatures   nInstances x nNodeFeatures x nNodes, (i, f, n) at i + nInstances*(f + nNodeFeatures*n)
-//   edgeFeatures   nInstances x nEdgeFeatures x nEdges, (i, k, e) at i + nInstances*(k + nEdgeFeatures*e)
+//   nodeFeatures   nInstances x nNodeFeatures x nNodes,
+//                  (i, f, n) at i + nInstances*(f + nNodeFeatures*n)
+//   edgeFeatures   nInstances x nEdgeFeatures x nEdges,
+//                  (i, k, e) at i + nInstances*(k + nEdgeFeatures*e)
 //   labels         nInstances x nNodes, (i, n) at i + nInstances*n
 //   nodePot        nNodes x 2 x nInstances, (n, s, i) at n + nNodes*(s + 2*i)
 //   edgePot        2 x 2 x nEdges x nInstances, (s1, s2, e, i) at s1 + 2*(s2 + 2*(e + nEdges*i)),
 //                  s1 the state of the edge's first end
 //   edgeEnds       nEdges x 2: first end at e, second end at nEdges + e
-//   nodeEdgeStart  nNodes+1 entries: node n's edges are nodeEdgeList[nodeEdgeStart[n]..nodeEdgeStart[n+1]-1]
+//   nodeEdgeStart  nNodes+1 entries: the edges of node n are
+//                  nodeEdgeList[nodeEdgeStart[n]] to nodeEdgeList[nodeEdgeStart[n+1]-1]
 //   nodeEdgeList   nodeEdgeStart[nNodes] entries
 // In-out (added to, never cleared; column-major, row + rows*column):
 //   nodeGrad       nodeParams

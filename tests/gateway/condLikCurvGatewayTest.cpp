@@ -9,9 +9,23 @@ namespace {
 const char* const kName = "Quillon_condLikCurv";
 
 enum {
-  NODE_GRAD, EDGE_GRAD, UNUSED_3, UNUSED_4, NODE_FEATURES, EDGE_FEATURES, LABELS, NODE_POT,
-  EDGE_POT, EDGE_ENDS, NODE_EDGE_START, NODE_EDGE_LIST, TIED, NODE_NODE_CURV, EDGE_EDGE_CURV,
-  EDGE_NODE_CURV, ARGUMENT_COUNT
+  NODE_GRAD,
+  EDGE_GRAD,
+  UNUSED_3,
+  UNUSED_4,
+  NODE_FEATURES,
+  EDGE_FEATURES,
+  LABELS,
+  NODE_POT,
+  EDGE_POT,
+  EDGE_ENDS,
+  NODE_EDGE_START,
+  NODE_EDGE_LIST,
+  TIED,
+  NODE_NODE_CURV,
+  EDGE_EDGE_CURV,
+  EDGE_NODE_CURV,
+  ARGUMENT_COUNT
 };
 // The accumulators in the order of the results after the objective.
 const int kAccumulators[] = {NODE_GRAD, EDGE_GRAD, NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV};
@@ -113,8 +127,8 @@ TEST(CondLikCurvGateway, AccumulatesOntoEntryValuesAndConvertsOnlyTheCounts) {
   args[NODE_NODE_CURV] = a(newDouble({1, 1}, {40}));
   args[EDGE_EDGE_CURV] = a(newDouble({1, 1}, {50}));
   args[EDGE_NODE_CURV] = a(newDouble({1, 1}, {60}));
-  args[NODE_EDGE_START] = a(newInt32({1, 4}, {1, 2, 3, 77}));   // entries past nNodes+1
-  args[NODE_EDGE_LIST] = a(newInt32({1, 3}, {1, 1, 88}));       // and past 2*nEdges stay
+  args[NODE_EDGE_START] = a(newInt32({1, 4}, {1, 2, 3, 77}));  // entries past nNodes+1
+  args[NODE_EDGE_LIST] = a(newInt32({1, 3}, {1, 1, 88}));      // and past 2*nEdges stay
   Outcome out = callDeliverable(kName, 1, args);
   ASSERT_FALSE(out.result.failed) << out.result.message;
   EXPECT_NEAR(doublesOf(out[0])[0], std::log(14.0 / 9), 1e-15);
@@ -165,23 +179,24 @@ mxArray* logicalScalar(Arrays& a, unsigned char value) {
 
 TEST(CondLikCurvGateway, TiedIsTruncatedTowardZero) {
   const std::vector<double> tiedGrad = {3. / 20, 0}, untiedGrad = {-3. / 5, 3. / 4};
+  Arrays values;
   struct Case {
     const char* what;
-    mxArray* (*make)(Arrays&);
+    mxArray* value;
     bool tied;
   } cases[] = {
-      {"0.5", [](Arrays& a) { return a(newScalar(0.5)); }, false},
-      {"-0.9", [](Arrays& a) { return a(newScalar(-0.9)); }, false},
-      {"-1", [](Arrays& a) { return a(newScalar(-1)); }, true},
-      {"1e9", [](Arrays& a) { return a(newScalar(1e9)); }, true},
-      {"int32 7", [](Arrays& a) { return a(newInt32({1, 1}, {7})); }, true},
-      {"int32 0", [](Arrays& a) { return a(newInt32({1, 1}, {0})); }, false},
-      {"true", [](Arrays& a) { return logicalScalar(a, 1); }, true},
+      {"0.5", values(newScalar(0.5)), false},
+      {"-0.9", values(newScalar(-0.9)), false},
+      {"-1", values(newScalar(-1)), true},
+      {"1e9", values(newScalar(1e9)), true},
+      {"int32 7", values(newInt32({1, 1}, {7})), true},
+      {"int32 0", values(newInt32({1, 1}, {0})), false},
+      {"true", logicalScalar(values, 1), true},
   };
   for (const Case& c : cases) {
     Arrays a;
     std::vector<mxArray*> args = workedExample(a, {1, 2}, 0);
-    args[TIED] = c.make(a);
+    args[TIED] = c.value;
     Outcome out = callDeliverable(kName, 1, args);
     ASSERT_FALSE(out.result.failed) << c.what << ": " << out.result.message;
     expectValues(doublesOf(args[NODE_GRAD]), c.tied ? tiedGrad : untiedGrad, c.what);
@@ -264,22 +279,27 @@ TEST(CondLikCurvGateway, RejectsBadCallsUnchanged) {
       {EDGE_POT, a(newArray(mxINT32_CLASS, {2, 2, 4, 3})), "'edgePot'"},
       {EDGE_ENDS, a(newDouble({4, 2}, {1, 2, 3, 4, 2, 3, 4, 1})), "'edgeEnds'"},
       {EDGE_ENDS, a(newInt32({2, 4}, {1, 2, 3, 4, 2, 3, 4, 1})), "'edgeEnds'"},
-      {EDGE_ENDS, a(newInt32({4, 2}, {1, 2, 3, 4, 2, 3, 4, 5})), "'edgeEnds' has to hold node numbers"},
+      {EDGE_ENDS, a(newInt32({4, 2}, {1, 2, 3, 4, 2, 3, 4, 5})),
+       "'edgeEnds' has to hold node numbers"},
       {NODE_EDGE_START, a(newInt32({1, 4}, {1, 3, 5, 7})), "'nodeEdgeStart'"},
       {NODE_EDGE_START, a(newDouble({1, 5}, {1, 3, 5, 7, 9})), "'nodeEdgeStart'"},
       {NODE_EDGE_START, a(newInt32({1, 5}, {2, 3, 5, 7, 9})), "'nodeEdgeStart' has to start at 1"},
-      {NODE_EDGE_START, a(newInt32({1, 5}, {1, 5, 3, 7, 9})), "'nodeEdgeStart' has to be non-decreasing"},
+      {NODE_EDGE_START, a(newInt32({1, 5}, {1, 5, 3, 7, 9})),
+       "'nodeEdgeStart' has to be non-decreasing"},
       {NODE_EDGE_START, a(newInt32({1, 5}, {1, 3, 5, 7, 10})), "'nodeEdgeStart' has to end"},
       {NODE_EDGE_LIST, a(newInt32({1, 7}, {1, 4, 1, 2, 2, 3, 3})), "'nodeEdgeList'"},
-      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 2, 2, 3, 3, 5})), "'nodeEdgeList' has to hold edge numbers"},
-      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 2, 1, 4, 2, 3, 3, 4})), "'nodeEdgeList' lists an edge"},
+      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 2, 2, 3, 3, 5})),
+       "'nodeEdgeList' has to hold edge numbers"},
+      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 2, 1, 4, 2, 3, 3, 4})),
+       "'nodeEdgeList' lists an edge"},
       {TIED, a(newScalar(NAN)), "'tied'"},
       {TIED, a(newScalar(INFINITY)), "'tied'"},
       {TIED, a(newScalar(3e9)), "'tied'"},
       {TIED, a(newDouble({1, 2}, {1, 1})), "'tied'"},
       {TIED, a(newArray(mxDOUBLE_CLASS, {1, 1}, true)), "'tied'"},
       {TIED, a(newArray(mxCHAR_CLASS, {1, 1})), "'tied'"},
-      {NODE_GRAD, a(newArray(mxDOUBLE_CLASS, {7, 1})), "'nodeGrad' has to be a real double array of at least 8 entries."},
+      {NODE_GRAD, a(newArray(mxDOUBLE_CLASS, {7, 1})),
+       "'nodeGrad' has to be a real double array of at least 8 entries."},
       {NODE_GRAD, a(newArray(mxINT32_CLASS, {8, 1})), "'nodeGrad'"},
       {EDGE_GRAD, a(newArray(mxDOUBLE_CLASS, {1, 7})), "'edgeGrad'"},
       {NODE_NODE_CURV, a(newArray(mxDOUBLE_CLASS, {8, 7})), "'nodeNodeCurv'"},
@@ -307,7 +327,8 @@ TEST(CondLikCurvGateway, SharedIndexArraysAreRejectedInPlaceOnly) {
   args[EDGE_ENDS] = a(newInt32({1, 2}, {1, 1}));
   args[NODE_EDGE_START] = a(newInt32({1, 2}, {1, 3}));
   args[NODE_EDGE_LIST] = args[EDGE_ENDS];
-  expectRejected(kName, 1, args, "Parameters 'edgeEnds' and 'nodeEdgeList' share data");
+  expectRejected(kName, 1, args,
+                 "Parameters 'edgeEnds' and 'nodeEdgeList' have to be separate arrays");
 
   // On copies both conversions are harmless: node 1 sees itself in state 2
   // twice, (1*1*1, 1*3*3).

@@ -87,7 +87,7 @@ function test_condLikCurv()
         1, 0, 0, 0);
     error('test:noError', 'shared index arrays were accepted in place');
   catch err
-    assert(any(strfind(err.message, 'share data')), err.message);
+    assert(any(strfind(err.message, 'have to be separate arrays')), err.message);
   end
   [f, g] = Quillon_condLikCurv(0, 0, [], [], 1, 1, int32(2), [1 1], edgePot, loop, ...
       int32([1 3]), loop, 1, 0, 0, 0);

@@ -100,14 +100,17 @@ TEST(CondLikCurv, WorkedExamples) {
     double objective;
     std::vector<double> nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv;
   } cases[] = {
-      {0, 0, 1, std::log(14.0 / 9), {-11. / 28}, {-11. / 28}, {243. / 784}, {243. / 784},
-       {243. / 784}},
-      {0, 1, 1, std::log(10.0), {3. / 20}, {27. / 20}, {171. / 400}, {171. / 400}, {-21. / 400}},
-      {0, 1, 0, std::log(10.0), {-3. / 5, 3. / 4}, {27. / 20}, {6. / 25, 0, 0, 3. / 16},
-       {171. / 400}, {-6. / 25, 3. / 16}},
+      // clang-format off
+      {0, 0, 1, std::log(14.0 / 9), {-11. / 28}, {-11. / 28},
+       {243. / 784}, {243. / 784}, {243. / 784}},
+      {0, 1, 1, std::log(10.0), {3. / 20}, {27. / 20},
+       {171. / 400}, {171. / 400}, {-21. / 400}},
+      {0, 1, 0, std::log(10.0), {-3. / 5, 3. / 4}, {27. / 20},
+       {6. / 25, 0, 0, 3. / 16}, {171. / 400}, {-6. / 25, 3. / 16}},
       // Worked by hand from p0 = 6/7 (node 1) and 3/4 (node 2).
-      {0, 0, 0, std::log(14.0 / 9), {-1. / 7, -1. / 4}, {-11. / 28}, {6. / 49, 0, 0, 3. / 16},
-       {243. / 784}, {6. / 49, 3. / 16}},
+      {0, 0, 0, std::log(14.0 / 9), {-1. / 7, -1. / 4}, {-11. / 28},
+       {6. / 49, 0, 0, 3. / 16}, {243. / 784}, {6. / 49, 3. / 16}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "labels " << c.label0 << c.label1 << " tied " << c.tied);
@@ -213,7 +216,9 @@ Problem withPotentials(Problem p, const Parameters& theta, int tied) {
       for (int k = 0; k < p.nEdgeFeatures; ++k) {
         energy += theta.edge[k + (tied ? 0 : p.nEdgeFeatures * e)] * p.z(i, k, e);
       }
-      for (int s = 0; s < 2; ++s) p.edgePot[s + 2 * (s + 2 * (e + p.nEdges * i))] = std::exp(energy);
+      for (int s = 0; s < 2; ++s) {
+        p.edgePot[s + 2 * (s + 2 * (e + p.nEdges * i))] = std::exp(energy);
+      }
     }
   }
   return p;
@@ -305,18 +310,21 @@ TEST(CondLikCurv, CurvatureIsTheDerivativeOfTheGradient) {
       };
       if (column < np) {
         for (int row = 0; row < np; ++row) {
-          EXPECT_NEAR(r.nodeNodeCurv[row + np * column], derivative(up.nodeGrad, down.nodeGrad, row),
-                      1e-8) << "nodeNodeCurv " << row << "," << column;
+          EXPECT_NEAR(r.nodeNodeCurv[row + np * column],
+                      derivative(up.nodeGrad, down.nodeGrad, row), 1e-8)
+              << "nodeNodeCurv " << row << "," << column;
         }
         for (int row = 0; row < ep; ++row) {
-          EXPECT_NEAR(r.edgeNodeCurv[row + ep * column], derivative(up.edgeGrad, down.edgeGrad, row),
-                      1e-8) << "edgeNodeCurv " << row << "," << column;
+          EXPECT_NEAR(r.edgeNodeCurv[row + ep * column],
+                      derivative(up.edgeGrad, down.edgeGrad, row), 1e-8)
+              << "edgeNodeCurv " << row << "," << column;
         }
       } else {
         const int c = column - np;
         for (int row = 0; row < ep; ++row) {
           EXPECT_NEAR(r.edgeEdgeCurv[row + ep * c], derivative(up.edgeGrad, down.edgeGrad, row),
-                      1e-8) << "edgeEdgeCurv " << row << "," << c;
+                      1e-8)
+              << "edgeEdgeCurv " << row << "," << c;
         }
       }
       ++column;
