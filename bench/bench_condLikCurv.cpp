@@ -90,6 +90,10 @@ void BM_condLikCurv(benchmark::State& state) {
   Buffer nodeNodeCurv = zeroed(nodeParams * nodeParams);
   Buffer edgeEdgeCurv = zeroed(edgeParams * edgeParams);
   Buffer edgeNodeCurv = zeroed(edgeParams * nodeParams);
+  if (!nodeGrad || !edgeGrad || !nodeNodeCurv || !edgeEdgeCurv || !edgeNodeCurv) {
+    state.SkipWithError("the curvature arrays do not fit this address space");
+    return;
+  }
   double objective = 0, condPot[2] = {0, 0};
   std::vector<double> edgeStatDiff(kEdgeFeatures);
   auto call = [&]() {
