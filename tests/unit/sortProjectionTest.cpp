@@ -13,6 +13,10 @@
 
 #include "sortProjection.h"
 
+#ifndef PTHREAD_STACK_MIN  // not defined by the Windows pthreads library
+#define PTHREAD_STACK_MIN 16384
+#endif
+
 namespace quillon {
 namespace {
 
