@@ -1,0 +1,85 @@
+function octavePackageTest(tarball, expected)
+  % The Octave package as a user meets it: pkg install of the tarball into a
+  % scratch prefix, pkg load, and then every extension of the tree is there,
+  % compiled, answers a correct call and has its help. The package lists
+  % point into the scratch folder, so no other installation changes.
+  scratch = tempname();
+  mkdir(scratch);
+  cleanup = onCleanup(@() removeScratch(scratch));
+  pkg('prefix', fullfile(scratch, 'packages'), fullfile(scratch, 'arch'));
+  pkg('local_list', fullfile(scratch, 'local_packages'));
+  pkg('global_list', fullfile(scratch, 'global_packages'));
+
+  pkg('install', '-local', tarball);
+  installed = pkg('list');
+  assert(numel(installed), 1);
+  assert(installed{1}.name, 'quillon');
+  [~, tarName] = fileparts(tarball);           % quillon-VERSION.tar
+  assert(['quillon-' installed{1}.version '.tar'], tarName);
+
+  pkg('load', 'quillon');
+  assert(numel(expected) > 0);
+  archDir = fileparts(which(expected{1}));
+  assert(strncmp(archDir, scratch, numel(scratch)), archDir);
+
+  % Exactly the extensions of the tree, all compiled.
+  mexFiles = dir(fullfile(archDir, '*.mex'));
+  assert(sort(strrep({mexFiles.name}, '.mex', '')), sort(expected));
+
+  source = getenv('QUILLON_SOURCE_DIR');
+  for k = 1:numel(expected)
+    name = expected{k};
+    assert(exist(name), 3, name);
+    assert(strcmp(fileparts(which(name)), archDir), name);
+    correctCall(name);
+    helpFile = fullfile(source, 'toolbox', [name '.m']);
+    if exist(helpFile, 'file')
+      fid = fopen(helpFile);
+      summary = regexprep(fgetl(fid), ['^%' name '\s+'], '');
+      fclose(fid);
+      text = evalc(['help ' name]);
+      assert(any(strfind(text, summary)), ['no help for ' name]);
+    end
+  end
+
+  pkg('unload', 'quillon');
+  assert(exist(expected{1}), 0);
+  pkg('uninstall', '-local', 'quillon');
+  assert(isempty(pkg('list')));
+end
+
+function correctCall(name)
+  % One call per extension with a result known exactly.
+  switch name
+    case 'Quillon_linkCovariates'
+      e = Quillon_linkCovariates(reshape([11 12 21 22 31 32], 1, 2, 3), int32([1 2; 2 3]));
+      assert(size(e), [1 4 2]);
+      assert(e(:)', [11 12 21 22 21 22 31 32]);
+    case 'Quillon_chainDraw'
+      % Node 1 can only be in state 1 and node 2 only in state 2.
+      sample = Quillon_chainDraw([1 0; 0 1], ones(2, 2, 1), int32([1 2]), int32([2 2]), ...
+                                 int32([1 2 3]), int32([1 1]), 3);
+      assert(sample, int32([1; 2]));
+    case 'Quillon_condLikCurv'
+      % Two nodes, one edge, potentials (2, 1), (1, 1) and 3 on equal states,
+      % labels (1, 2), tied parameters.
+      [f, g, h] = Quillon_condLikCurv(0, 0, [], [], ones(1, 1, 2), 1, int32([1 2]), ...
+          [2 1; 1 1], [3 1; 1 3], int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1, 0, 0, 0);
+      assert([f g h], [log(10) 3/20 27/20], 1e-15);
+    case 'clipByOrder'
+      assert(clipByOrder([3; 1; 2], 3), [2; 0; 1]);
+    case 'clipByQueue'
+      [x, k] = clipByQueue([3; 1; 2], 3);
+      assert(x, [2; 0; 1]);
+      assert(k, 3);
+    case 'clipByPivot'
+      assert(clipByPivot([3; 1; 2], 3), [2; 0; 1]);
+    otherwise
+      error('test:unknown', 'no correct call is known for %s: add one here', name);
+  end
+end
+
+function removeScratch(scratch)
+  confirm_recursive_rmdir(false);
+  rmdir(scratch, 's');
+end
