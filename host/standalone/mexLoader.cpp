@@ -40,8 +40,8 @@ bool openMexLibrary(const std::string& path, MexLibrary* library, std::string* e
   const DWORD fullLength = GetFullPathNameA(native.c_str(), MAX_PATH, full, nullptr);
   if (fullLength > 0 && fullLength < MAX_PATH) native = full;
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE handle = LoadLibraryExA(native.c_str(), nullptr,
-                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  HMODULE handle = LoadLibraryExA(
+      native.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (handle == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
     handle = LoadLibraryExA(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }

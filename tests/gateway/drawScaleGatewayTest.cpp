@@ -59,11 +59,13 @@ TEST(DrawScale, ChainDrawUpdateThreshold) {
     } cases[] = {{u, 2}, {std::nextafter(u, 1.0), 1}, {std::nextafter(u, 0.0), 2}};
     for (const Case& c : cases) {
       Arrays a;
-      const std::vector<mxArray*> args = {
-          a(newDouble({1, 2}, {c.p, 1 - c.p})), a(newArray(mxDOUBLE_CLASS, {2, 2, 0})),
-          a(newArray(mxINT32_CLASS, {0, 2})),   a(newInt32({1, 1}, {2})),
-          a(newInt32({2, 1}, {1, 1})),          a(newArray(mxINT32_CLASS, {0, 1})),
-          a(newScalar(1))};
+      const std::vector<mxArray*> args = {a(newDouble({1, 2}, {c.p, 1 - c.p})),
+                                          a(newArray(mxDOUBLE_CLASS, {2, 2, 0})),
+                                          a(newArray(mxINT32_CLASS, {0, 2})),
+                                          a(newInt32({1, 1}, {2})),
+                                          a(newInt32({2, 1}, {1, 1})),
+                                          a(newArray(mxINT32_CLASS, {0, 1})),
+                                          a(newScalar(1))};
       std::srand(seed);
       Outcome out = callDeliverable("Quillon_chainDraw", 1, args);
       ASSERT_FALSE(out.result.failed) << out.result.message;
@@ -87,7 +89,8 @@ int slot0Draws(const std::vector<int>& r, int step) {
 
 Outcome projectTwoEntries() {
   Arrays a;
-  Outcome out = callDeliverable("clipByPivot", 1, {a(newDouble({2, 1}, {2, 1})), a(newScalar(0.5))});
+  Outcome out =
+      callDeliverable("clipByPivot", 1, {a(newDouble({2, 1}, {2, 1})), a(newScalar(0.5))});
   EXPECT_FALSE(out.result.failed) << out.result.message;
   if (!out.result.failed) {
     EXPECT_EQ(doublesOf(out[0]), (std::vector<double>{0.5, 0}));
