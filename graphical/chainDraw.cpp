@@ -15,27 +15,35 @@ void drawInitialState(const int* nStates, int nNodes, int* sample) {
   for (int n = 0; n < nNodes; ++n) sample[n] = std::rand() % nStates[n];
 }
 
+// The position of edge e's potential with node n's state s = 0 (`base`) and
+// the step from state s to s+1 (`stride`), given the current state of the
+// neighbour: node n as the first end reads the column (s, sample[b]) with
+// step 1, node n as the second end the row (sample[a], s) with step maxState.
+// Both choices are selects, so the direction costs no branch.
+struct EdgeSlice {
+  const double* base;
+  size_t stride;
+};
+
+inline EdgeSlice edgeSlice(const double* edgePot, const int* edgeEnds, const int* sample,
+                           size_t m, int nEdges, int n, int e) {
+  const int a = edgeEnds[e];
+  const int b = edgeEnds[nEdges + e];
+  const bool first = a == n;
+  const size_t offset = first ? m * static_cast<size_t>(sample[b]) : static_cast<size_t>(sample[a]);
+  return {edgePot + m * m * static_cast<size_t>(e) + offset, first ? size_t{1} : m};
+}
+
 // condProb[0..k-1] = the potential of each state of node n given the current
 // states of its neighbours: its node potential times, for every edge in its
-// group, the edge potential with the neighbour's end held fixed.
+// group in list order, the edge potential with the neighbour's end held fixed.
 void conditionalPotentials(const double* nodePot, const double* edgePot, const int* edgeEnds,
                            const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample,
-                           int nNodes, int maxState, int nEdges, int n, int k, double* condProb) {
-  const size_t rows = static_cast<size_t>(nNodes);
-  const size_t m = static_cast<size_t>(maxState);
+                           size_t rows, size_t m, int nEdges, int n, int k, double* condProb) {
   for (int s = 0; s < k; ++s) condProb[s] = nodePot[static_cast<size_t>(n) + rows * s];
   for (int j = nodeEdgeStart[n]; j < nodeEdgeStart[n + 1]; ++j) {
-    const int e = nodeEdgeList[j];
-    const int a = edgeEnds[e];
-    const int b = edgeEnds[nEdges + e];
-    const double* pot = edgePot + m * m * static_cast<size_t>(e);
-    if (a == n) {
-      const double* column = pot + m * static_cast<size_t>(sample[b]);  // (s, sample[b])
-      for (int s = 0; s < k; ++s) condProb[s] *= column[s];
-    } else {
-      const double* row = pot + sample[a];  // (sample[a], s), stride maxState
-      for (int s = 0; s < k; ++s) condProb[s] *= row[m * s];
-    }
+    const EdgeSlice slice = edgeSlice(edgePot, edgeEnds, sample, m, nEdges, n, nodeEdgeList[j]);
+    for (int s = 0; s < k; ++s) condProb[s] *= slice.base[slice.stride * s];
   }
 }
 
@@ -44,6 +52,30 @@ void normalise(int k, double* condProb) {
   double total = 0;
   for (int s = 0; s < k; ++s) total += condProb[s];
   for (int s = 0; s < k; ++s) condProb[s] /= total;
+}
+
+// One update of a node with two states, the same arithmetic as the general
+// path in registers: the products in list order, the total summed from 0,
+// both probabilities divided by it, and the draw taken by selects.
+int drawTwoStates(const double* nodePot, const double* edgePot, const int* edgeEnds,
+                  const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample,
+                  size_t rows, size_t m, int nEdges, int n, double uniformDraw) {
+  double c0 = nodePot[static_cast<size_t>(n)];
+  double c1 = nodePot[static_cast<size_t>(n) + rows];
+  for (int j = nodeEdgeStart[n]; j < nodeEdgeStart[n + 1]; ++j) {
+    const EdgeSlice slice = edgeSlice(edgePot, edgeEnds, sample, m, nEdges, n, nodeEdgeList[j]);
+    c0 *= slice.base[0];
+    c1 *= slice.base[slice.stride];
+  }
+  double total = 0;
+  total += c0;
+  total += c1;
+  double running = 0;
+  running += c0 / total;
+  const bool takeFirst = running > uniformDraw;
+  running += c1 / total;
+  const int second = running > uniformDraw ? 1 : sample[n];
+  return takeFirst ? 0 : second;
 }
 
 void toOneBased(int nNodes, int* sample) {
@@ -65,11 +97,18 @@ void chainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds
                const int* nStates, const int* nodeEdgeStart, const int* nodeEdgeList, int nNodes,
                int maxState, int nEdges, int nSweeps, int* sample, double* condProb) {
   drawInitialState(nStates, nNodes, sample);
+  const size_t rows = static_cast<size_t>(nNodes);
+  const size_t m = static_cast<size_t>(maxState);
   for (int sweep = 0; sweep < nSweeps; ++sweep) {
     for (int n = 0; n < nNodes; ++n) {
       const int k = nStates[n];
-      conditionalPotentials(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample, nNodes,
-                            maxState, nEdges, n, k, condProb);
+      if (k == 2) {
+        sample[n] = drawTwoStates(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
+                                  rows, m, nEdges, n, uniformDraw());
+        continue;
+      }
+      conditionalPotentials(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample, rows,
+                            m, nEdges, n, k, condProb);
       normalise(k, condProb);
       sample[n] = drawState(condProb, k, uniformDraw(), sample[n]);
     }
