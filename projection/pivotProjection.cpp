@@ -35,10 +35,15 @@ double medianOfThree(double p1, double p2, double p3) {
 // Three-way partition of slots lo..hi around pivot in one forward pass:
 // afterwards slots lo .. lo+nGreater-1 hold the entries above the pivot,
 // lo+nGreater .. lo+nGreaterEq-1 those equal to it, the rest those below.
+// The same pass finds the largest entry below the pivot, starting from 0: a
+// maximum does not depend on the order in which the entries are seen, and a
+// second pass over the smaller part would cost a cache miss per entry on
+// long vectors.
 void partitionAround(const double* b, double pivot, int lo, int hi, int* posIdx, int* nGreater,
-                     int* nGreaterEq) {
+                     int* nGreaterEq, double* largestBelow) {
   int greater = 0;
   int greaterEq = 0;
+  double largest = 0;
   for (int s = lo; s <= hi; ++s) {
     const double v = b[posIdx[s]];
     if (v > pivot) {
@@ -51,19 +56,13 @@ void partitionAround(const double* b, double pivot, int lo, int hi, int* posIdx,
     } else if (v == pivot) {
       std::swap(posIdx[s], posIdx[lo + greaterEq]);
       ++greaterEq;
+    } else if (v > largest) {
+      largest = v;
     }
   }
   *nGreater = greater;
   *nGreaterEq = greaterEq;
-}
-
-// Largest entry at slots from..hi, starting from 0.
-double largestEntry(const double* b, const int* posIdx, int from, int hi) {
-  double largest = 0;
-  for (int s = from; s <= hi; ++s) {
-    if (b[posIdx[s]] > largest) largest = b[posIdx[s]];
-  }
-  return largest;
+  *largestBelow = largest;
 }
 
 bool hasInfiniteEntry(const double* b, const int* posIdx, int nPos) {
@@ -91,11 +90,16 @@ double bracketThreshold(double pivot, double nextBelow, double pivotS, double ex
 int collectPositive(const double* b, int n, int* posIdx, double* sumPos) {
   int nPos = 0;
   double sum = 0;
+  // Without a branch, which the signs of the data would decide at random:
+  // every position is written and kept only when the entry is positive, and
+  // the others add +0, which leaves the sum as it is.
   for (int i = 0; i < n; ++i) {
-    if (b[i] > 0) {
-      posIdx[nPos++] = i;
-      sum += b[i];
-    }
+    const double v = b[i];
+    const bool positive = v > 0;
+    posIdx[nPos] = i;
+    nPos += positive;
+    const double addend[2] = {0.0, v};
+    sum += addend[positive];
   }
   *sumPos = sum;
   return nPos;
@@ -127,7 +131,8 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
 
     int nGreater = 0;
     int nGreaterEq = 0;
-    partitionAround(b, pivot, lo, hi, posIdx, &nGreater, &nGreaterEq);
+    double largestBelow = 0;
+    partitionAround(b, pivot, lo, hi, posIdx, &nGreater, &nGreaterEq, &largestBelow);
     const int nEqual = nGreaterEq - nGreater;
     const int nAtLeast = lo + nGreaterEq;
 
@@ -140,7 +145,7 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
     const double sumAtLeast = s + pivotS;
     double nextBelow = 0;
     if (nAtLeast < nPos) {
-      nextBelow = lo + nGreaterEq > hi ? belowMax : largestEntry(b, posIdx, lo + nGreaterEq, hi);
+      nextBelow = lo + nGreaterEq > hi ? belowMax : largestBelow;
     }
     const double excessBelow = sumAtLeast - nAtLeast * (scale * nextBelow);
 
@@ -178,7 +183,7 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
 void writeProjection(const double* b, int n, double theta, double* x) {
   for (int i = 0; i < n; ++i) {
     const double d = b[i] - theta;
-    if (d > 0) x[i] = d;
+    x[i] = d > 0 ? d : 0.0;
   }
 }
 
@@ -186,9 +191,7 @@ void shareAmongInfinite(const double* b, int n, double tau, double* x) {
   const double inf = std::numeric_limits<double>::infinity();
   int nInfinite = 0;
   for (int i = 0; i < n; ++i) nInfinite += b[i] == inf;
-  for (int i = 0; i < n; ++i) {
-    if (b[i] == inf) x[i] = tau / nInfinite;
-  }
+  for (int i = 0; i < n; ++i) x[i] = b[i] == inf ? tau / nInfinite : 0.0;
 }
 
 void projectByPivot(const double* b, int n, double tau, double* x, int* posIdx) {

@@ -31,15 +31,15 @@ int collectPositive(const double* b, int n, int* posIdx, double* sumPos);
 // most nPos steps; the expected number is O(log nPos), the expected work O(nPos).
 double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int* posIdx);
 
-// Output pass: x[i] = b[i] - theta for every i < n where that is above 0; the
-// other entries of x are left as they are (the caller passes zeros).
+// Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN
+// entries included), for every i < n.
 void writeProjection(const double* b, int n, double theta, double* x);
 
 // The limit of the projection as the entries b[i] = +Inf grow without bound
-// together: each of them gets tau / (their number); nothing else is written.
+// together: each of them gets tau / (their number), every other entry +0.
 void shareAmongInfinite(const double* b, int n, double tau, double* x);
 
-// The whole projection of b[0..n-1] into x[0..n-1], which holds zeros on entry.
+// The whole projection of b[0..n-1] into x[0..n-1]; every x[i] is written.
 // - tau >= sum of the positive entries: x is an exact copy of b (zero,
 //   negative and NaN entries included); this holds for tau = +Inf;
 // - otherwise x_i = max(b_i - theta, 0), NaN entries giving 0; with entries of

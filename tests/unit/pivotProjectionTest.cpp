@@ -20,7 +20,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> project(const std::vector<double>& b, double tau) {
   const int n = static_cast<int>(b.size());
-  std::vector<double> x(b.size(), 0.0);
+  std::vector<double> x(b.size(), -7.0);  // every entry must be written
   std::vector<int> work(b.size() + 1);
   projectByPivot(b.data(), n, tau, x.data(), work.data());
   return x;
@@ -203,10 +203,15 @@ TEST(PivotProjection, DrawsDoNotChangeTheThreshold) {
     const double tau = c.fraction * l.sumPos;
     const double reference = static_cast<double>(referenceThreshold(c.b, tau));
     int nActive = 0;
-    for (double v : c.b) nActive += v > reference;
-    // One ulp with exact sums; otherwise the rounding of a sum of nPos entries
-    // (random-walk size), shared among the active ones.
-    const double allowed = c.exactSums ? std::nextafter(reference, kInf) - reference
+    double entryAbove = kInf;  // the smallest entry at or above theta
+    for (double v : c.b) {
+      nActive += v > reference;
+      if (v >= reference) entryAbove = std::min(entryAbove, v);
+    }
+    // With exact sums theta = pivot - q rounds twice, with q below the pivot:
+    // within two ulps of that entry. Otherwise the rounding of a sum of nPos
+    // entries (random-walk size), shared among the active ones.
+    const double allowed = c.exactSums ? 2 * (std::nextafter(entryAbove, kInf) - entryAbove)
                                        : 4 * std::sqrt(static_cast<double>(l.nPos)) *
                                              DBL_EPSILON * l.sumPos / nActive;
     double lowest = kInf, highest = -kInf;
