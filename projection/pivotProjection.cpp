@@ -160,7 +160,9 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
         continue;
       }
       // The pivot is the only smallest entry of the range, which would stay as
-      // it is; drop it instead: it is the largest listed entry below the rest.
+      // it is (a lone entry for ever, should its excess round otherwise than
+      // the sum that isolated it, as with intermediates wider than double).
+      // Drop it instead: it is the largest listed entry below the rest.
       hi = hi - 1;
       belowMax = pivot;
     } else {
