@@ -1,5 +1,6 @@
 // clipByQueue's kernels projectI and projectD (each with the copies of b and
-// d that the gateway makes) beside the std::sort projection and a plain copy,
+// d that the gateway makes) beside the std::sort projection, Condat's
+// projection and a plain copy,
 // at n = 1e3, 1e5, 1e6, with radii that keep about 1 %, 10 % and 50 % of the
 // entries nonzero.
 //
@@ -15,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "condatPeer.h"
 #include "oneProjectorCore.h"
 #include "projectionPeers.h"
 
@@ -115,6 +117,30 @@ void BM_sortProjectionPeer(benchmark::State& state) {
   reportPerElement(state, n);
 }
 
+// Condat's linear-time projection, on the same b and radius as projectI. Its
+// result is held against the std::sort projection's first: a peer that
+// projects wrongly is no yardstick.
+void BM_condatPeer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Problem problem = makeProblem(n, static_cast<int>(state.range(1)));
+  std::vector<double> x(problem.b.size()), work(2 * problem.b.size());
+  std::vector<double> sorted(problem.b.size());
+  quillon::bench::condatPeer(problem.b.data(), n, problem.tau, x.data(), work.data());
+  quillon::bench::sortProjectionPeer(problem.b.data(), n, problem.tau, sorted.data(), work.data());
+  for (int i = 0; i < n; ++i) {
+    if (std::fabs(x[i] - sorted[i]) > 1e-9 * (1.0 + std::fabs(sorted[i]))) {
+      state.SkipWithError("Condat's projection disagrees with the std::sort projection");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    quillon::bench::condatPeer(problem.b.data(), n, problem.tau, x.data(), work.data());
+    benchmark::DoNotOptimize(x.data());
+    benchmark::ClobberMemory();
+  }
+  reportPerElement(state, n);
+}
+
 void BM_copyPeer(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<double> b = quillon::bench::normalVector(n);
@@ -139,6 +165,7 @@ void sizesAndRadii(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_projectI)->Apply(sizesAndRadii);
 BENCHMARK(BM_projectD)->Apply(sizesAndRadii);
 BENCHMARK(BM_sortProjectionPeer)->Apply(sizesAndRadii);
+BENCHMARK(BM_condatPeer)->Apply(sizesAndRadii);
 BENCHMARK(BM_copyPeer)->ArgName("n")->Arg(1000)->Arg(100000)->Arg(1000000);
 
 BENCHMARK_MAIN();
