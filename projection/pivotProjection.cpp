@@ -153,18 +153,17 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
       return bracketThreshold(pivot, nextBelow, pivotS, excessAtPivot, tauS, nAtLeast, scale);
     }
     if (excessAtPivot > tauS) {
-      // theta lies above the pivot: keep the greater entries and one equal one.
-      if (lo + nGreater < hi) {
-        hi = lo + nGreater;
-        belowMax = nextBelow;
-        continue;
+      // theta lies above the pivot: keep the greater entries and one equal
+      // one. When the pivot is the range's only smallest entry the range stays
+      // as it is and the next draws decide. A lone entry cannot be left so:
+      // its excess can only exceed tau when it rounds otherwise than the sum
+      // that isolated it (as with intermediates wider than double), and the
+      // threshold is then within rounding of that entry.
+      if (len == 1) {
+        return bracketThreshold(pivot, nextBelow, pivotS, excessAtPivot, tauS, nAtLeast, scale);
       }
-      // The pivot is the only smallest entry of the range, which would stay as
-      // it is (a lone entry for ever, should its excess round otherwise than
-      // the sum that isolated it, as with intermediates wider than double).
-      // Drop it instead: it is the largest listed entry below the rest.
-      hi = hi - 1;
-      belowMax = pivot;
+      hi = lo + nGreater;
+      belowMax = nextBelow;
     } else {
       // theta lies at or below nextBelow: the greater and equal entries join
       // the block above the range. A NaN pivot (from positions of entries that

@@ -115,9 +115,7 @@ TEST(DrawScale, PivotFirstStepFollowsTheDraws) {
 // A step whose pivot is 1 (the range's only smallest entry, with an excess of
 // 1 above tau) keeps the range as it was, and the next three draws decide
 // again: the call takes three values per step until a step's pivot is 2.
-// Disabled until the pivot search keeps the range in that case; it now drops
-// the pivot and always ends by the second step.
-TEST(DrawScale, DISABLED_PivotStepsRepeatUntilThePivotIsTwo) {
+TEST(DrawScale, PivotStepsRepeatUntilThePivotIsTwo) {
   if (!built("clipByPivot")) GTEST_SKIP() << "clipByPivot is not built";
   for (unsigned seed = 1; seed <= 40; ++seed) {
     const std::vector<int> r = streamFrom(seed, 3 * 64 + 1);
