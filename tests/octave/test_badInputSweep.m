@@ -105,7 +105,8 @@ function c = chainDrawCalls()
        n, with(good, 7, NaN), 1, 'NaN sweeps';
        n, with(good, 7, Inf), 1, 'infinite sweeps';
        n, with(good, 7, int32(1)), 1, 'int32 sweeps';
-       n, with(good, 7, []), 1, 'no sweep count'};
+       n, with(good, 7, []), 1, 'no sweep count';
+       n, with(good, 4, li), 1, 'nStates and nodeEdgeList the same array'};
 end
 
 function c = condLikCurvCalls()
@@ -134,7 +135,8 @@ function c = condLikCurvCalls()
        n, with(good, 13, 'y'), 1, 'char tied';
        n, with(good, 13, [1 1]), 1, 'two tied values';
        n, with(good, 14, zeros(1, 0)), 1, 'nodeNodeCurv too small';
-       n, with(good, 16, complex(0, 1)), 1, 'complex edgeNodeCurv'};
+       n, with(good, 16, complex(0, 1)), 1, 'complex edgeNodeCurv';
+       n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array'};
 end
 
 function c = projectionCalls(n)
