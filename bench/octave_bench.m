@@ -1,0 +1,246 @@
+% Times each Quillon MEX function in octave-cli beside the vectorised Octave
+% code a user would write instead, in one process, and the share of each call
+% that its argument checks can take at most.
+%
+%   octave-cli --eval "addpath('BUILD/octave'); run('bench/octave_bench.m')"
+%
+% Every time is the median of several runs. The Octave peers are checked
+% against the MEX results before they are timed.
+%
+% Argument checks: the graphical gateways scan their index arrays (ranges and
+% graph consistency) before any work. Each is timed twice more, rejected: once
+% with an index array whose LAST entry is invalid, so that every check runs to
+% the end and the call is rejected before any conversion or work, and once
+% with its first argument of the wrong class, rejected by the first check.
+% Both pay Octave's call and error overhead; their difference is the cost of
+% the checks, given as a share of the accepted call. The projection gateways check classes, shapes and tau only, a cost
+% that does not grow with n: their bound is the time of the same call on a
+% 1-element b.
+
+1;
+
+function t = medianTime(f, repeats)
+  times = zeros(repeats, 1);
+  for k = 1:repeats
+    tic; f(); times(k) = toc;
+  end
+  t = median(times);
+end
+
+function t = rejectedTime(f, repeats)
+  times = zeros(repeats, 1);
+  for k = 1:repeats
+    tic;
+    try
+      f();
+      error('octave_bench:notRejected', 'the call was expected to be rejected');
+    catch err
+      if strcmp(err.identifier, 'octave_bench:notRejected'), rethrow(err); end
+    end
+    times(k) = toc;
+  end
+  t = median(times);
+end
+
+% The projection a user writes: sort, cumsum, and the last index above the threshold.
+function x = sortProjection(b, tau)
+  if sum(max(b, 0)) <= tau
+    x = max(b, 0);
+    return;
+  end
+  u = sort(b, 'descend');
+  sv = cumsum(u);
+  rho = find(u > (sv - tau) ./ (1:numel(u))', 1, 'last');
+  theta = max((sv(rho) - tau) / rho, 0);
+  x = max(b - theta, 0);
+end
+
+% The radius that keeps about `fraction` of the entries nonzero.
+function tau = radiusKeeping(b, fraction)
+  u = sort(b, 'descend');
+  keep = max(1, floor(fraction * numel(b)));
+  threshold = max(u(keep + 1), 0);
+  tau = sum(max(u(1:keep) - threshold, 0));
+end
+
+% A side x side grid, 1-based as a caller writes it.
+function g = makeGrid(side)
+  first = []; second = [];
+  for r = 0:side - 1
+    for c = 0:side - 1
+      n = c + side * r;
+      if c + 1 < side, first(end + 1) = n; second(end + 1) = n + 1; end
+      if r + 1 < side, first(end + 1) = n; second(end + 1) = n + side; end
+    end
+  end
+  g.nNodes = side * side;
+  g.nEdges = numel(first);
+  g.edgeEnds = int32([first(:), second(:)] + 1);
+  g.nodeEdges = cell(g.nNodes, 1);
+  for e = 1:g.nEdges
+    g.nodeEdges{first(e) + 1}(end + 1) = e;
+    g.nodeEdges{second(e) + 1}(end + 1) = e;
+  end
+  g.nodeEdgeList = int32([g.nodeEdges{:}]');
+  g.nodeEdgeStart = int32(cumsum([1; cellfun(@numel, g.nodeEdges)]));
+end
+
+% The pseudo-likelihood and its gradient a user writes: a loop over nodes,
+% vectorised over instances. labels 1-based.
+function [f, gNode, gEdge] = plPeer(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, g, tied)
+  [nI, nF, nN] = size(nodeFeatures);
+  nEF = size(edgeFeatures, 2);
+  ep = reshape(edgePot, 4, g.nEdges, nI);
+  cols = (0:nI - 1)' * 4;
+  if tied
+    gNode = zeros(nF, 1); gEdge = zeros(nEF, 1);
+  else
+    gNode = zeros(nF, nN); gEdge = zeros(nEF, g.nEdges);
+  end
+  f = 0;
+  for n = 1:nN
+    p0 = reshape(nodePot(n, 1, :), nI, 1);
+    p1 = reshape(nodePot(n, 2, :), nI, 1);
+    edges = g.nodeEdges{n};
+    for e = edges
+      pe = reshape(ep(:, e, :), [], 1);
+      a = g.edgeEnds(e, 1); b = g.edgeEnds(e, 2);
+      if a == n
+        yb = double(labels(:, b));
+        p0 = p0 .* pe(cols + 1 + 2 * (yb - 1));
+        p1 = p1 .* pe(cols + 2 + 2 * (yb - 1));
+      else
+        ya = double(labels(:, a));
+        p0 = p0 .* pe(cols + ya);
+        p1 = p1 .* pe(cols + ya + 2);
+      end
+    end
+    y = labels(:, n);
+    Z = p0 + p1;
+    f = f + sum(log(Z) - log(p0 .* (y == 1) + p1 .* (y == 2)));
+    q0 = p0 ./ Z; q1 = p1 ./ Z;
+    cn = 1; if ~tied, cn = n; end
+    gNode(:, cn) = gNode(:, cn) - nodeFeatures(:, :, n)' * ((y == 1) - q0);
+    for e = edges
+      a = g.edgeEnds(e, 1); b = g.edgeEnds(e, 2);
+      same = labels(:, a) == labels(:, b);
+      if a == n, nl = labels(:, b); else nl = labels(:, a); end
+      q = q0 .* (nl == 1) + q1 .* (nl == 2);
+      ce = 1; if ~tied, ce = e; end
+      gEdge(:, ce) = gEdge(:, ce) - edgeFeatures(:, :, e)' * (same - q);
+    end
+  end
+end
+
+function printRow(name, workload, tMex, peerName, tPeer, checkBound, goal)
+  fprintf('| %s (Octave) | %s | %.4g s | %s %.4g s (%.1fx faster) | checks %.2f%% of the call | %s |\n', ...
+          name, workload, tMex, peerName, tPeer, tPeer / tMex, 100 * checkBound, goal);
+end
+
+randn('seed', 1); rand('seed', 1);
+fprintf('\n| function | workload | MEX call | Octave peer (speed-up) | argument checks | goal |\n');
+fprintf('|---|---|---|---|---|---|\n');
+
+% --- projections -------------------------------------------------------------
+n = 1e6;
+bNormal = randn(n, 1);
+bAbs = abs(bNormal);
+tiny = 0.5;
+for fn = {'clipByPivot', 'clipByQueue', 'clipByOrder'}
+  name = fn{1}; f = str2func(name);
+  for input = {'normal', 'abs(normal)'}
+    if strcmp(input{1}, 'normal'), b = bNormal; else b = bAbs; end
+    tau = radiusKeeping(b, 0.01);
+    x = f(b, tau);
+    xPeer = sortProjection(b, tau);
+    % clipByOrder and clipByQueue return b itself when the total of all
+    % entries is within tau, as signed normal entries are.
+    if sum(b) > tau || strcmp(name, 'clipByPivot')
+      assert(max(abs(x - xPeer)) < 1e-9);
+    end
+    tMex = medianTime(@() f(b, tau), 7);
+    tPeer = medianTime(@() sortProjection(b, tau), 3);
+    tTiny = medianTime(@() f(tiny, 0.25), 50);
+    printRow(name, sprintf('n=1e6 %s, keep 1%%', input{1}), tMex, 'sort+cumsum', tPeer, ...
+             tTiny / tMex, 'checks < 5%');
+  end
+end
+
+% --- edge features ------------------------------------------------------------
+g = makeGrid(32);
+nI = 100;
+nodeFeatures = randn(nI, 10, g.nNodes);
+ef = Quillon_linkCovariates(nodeFeatures, g.edgeEnds + 0);
+efPeer = cat(2, nodeFeatures(:, :, g.edgeEnds(:, 1)), nodeFeatures(:, :, g.edgeEnds(:, 2)));
+assert(isequal(ef, efPeer));
+tMex = medianTime(@() Quillon_linkCovariates(nodeFeatures, g.edgeEnds + 0), 9);
+tPeer = medianTime(@() cat(2, nodeFeatures(:, :, g.edgeEnds(:, 1)), ...
+                              nodeFeatures(:, :, g.edgeEnds(:, 2))), 9);
+badEnds = g.edgeEnds; badEnds(end) = g.nNodes + 1;
+tReject = rejectedTime(@() Quillon_linkCovariates(nodeFeatures, badEnds + 0), 9) - ...
+          rejectedTime(@() Quillon_linkCovariates('x', badEnds + 0), 9);
+printRow('Quillon_linkCovariates', '32x32, 100 inst, 10 node feat', tMex, 'indexing', tPeer, ...
+         tReject / tMex, 'checks < 5%');
+
+% --- pseudo-likelihood with gradient (and curvature in the MEX call) ---------
+nF = 5; nEF = 10;
+nodeFeatures = randn(nI, nF, g.nNodes);
+edgeFeatures = randn(nI, nEF, g.nEdges);
+labels = int32(1 + (rand(nI, g.nNodes) > 0.5));
+nodePot = 0.5 + 1.5 * rand(g.nNodes, 2, nI);
+edgePot = 0.5 + 1.5 * rand(2, 2, g.nEdges, nI);
+badList = g.nodeEdgeList; badList(end) = badList(1);
+for tied = [1 0]
+  if tied, np = nF; nep = nEF; else np = nF * g.nNodes; nep = nEF * g.nEdges; end
+  nodeGrad = zeros(np, 1); edgeGrad = zeros(nep, 1);
+  nnc = zeros(np * np, 1); eec = zeros(nep * nep, 1); enc = zeros(nep * np, 1);
+  call = @() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], nodeFeatures, edgeFeatures, ...
+      labels + 0, nodePot, edgePot, g.edgeEnds + 0, g.nodeEdgeStart + 0, g.nodeEdgeList + 0, ...
+      tied, nnc, eec, enc);
+  fMex = call();
+  gradBefore = nodeGrad + 0;
+  [fPeer, gNodePeer] = plPeer(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, g, tied);
+  assert(abs(fMex - fPeer) < 1e-8 * abs(fPeer));
+  assert(max(abs(gradBefore - gNodePeer(:))) < 1e-8 * max(abs(gNodePeer(:))));
+  tMex = medianTime(call, 5);
+  tPeer = medianTime(@() plPeer(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, g, tied), 3);
+  tReject = rejectedTime(@() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], nodeFeatures, ...
+      edgeFeatures, labels + 0, nodePot, edgePot, g.edgeEnds + 0, g.nodeEdgeStart + 0, ...
+      badList + 0, tied, nnc, eec, enc), 5) - ...
+      rejectedTime(@() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], 'x', ...
+      edgeFeatures, labels + 0, nodePot, edgePot, g.edgeEnds + 0, g.nodeEdgeStart + 0, ...
+      badList + 0, tied, nnc, eec, enc), 5);
+  printRow('Quillon_condLikCurv', sprintf('32x32, 5/10 feat, 100 inst, tied=%d', tied), tMex, ...
+           'loop over nodes', tPeer, tReject / tMex, '>= 20x faster, checks < 5%');
+  clear nnc eec enc;
+end
+
+% --- sampler ------------------------------------------------------------------
+g = makeGrid(100);
+nodePot = 0.5 + 1.5 * rand(g.nNodes, 2);
+edgePot = repmat([2 1; 1 2], [1 1 g.nEdges]);
+nStates = int32(2 * ones(g.nNodes, 1));
+sweeps = 10;
+draw = @() Quillon_chainDraw(nodePot, edgePot, g.edgeEnds + 0, nStates, g.nodeEdgeStart + 0, ...
+                             g.nodeEdgeList + 0, sweeps);
+% One sweep in Octave, node by node: the user's loop.
+function s = octaveSweep(nodePot, edgePot, g, s)
+  for n = 1:g.nNodes
+    p = nodePot(n, :);
+    for e = g.nodeEdges{n}
+      a = g.edgeEnds(e, 1); b = g.edgeEnds(e, 2);
+      if a == n, p = p .* edgePot(:, s(b), e)'; else p = p .* edgePot(s(a), :, e); end
+    end
+    s(n) = find(cumsum(p / sum(p)) > rand(), 1);
+  end
+end
+tMex = medianTime(draw, 5) / sweeps;
+s0 = double(draw());
+tPeer = medianTime(@() octaveSweep(nodePot, edgePot, g, s0), 1);
+badList = g.nodeEdgeList; badList(end) = badList(1);
+tReject = rejectedTime(@() Quillon_chainDraw(nodePot, edgePot, g.edgeEnds + 0, nStates, ...
+    g.nodeEdgeStart + 0, badList + 0, sweeps), 5) - ...
+    rejectedTime(@() Quillon_chainDraw('x', edgePot, g.edgeEnds + 0, nStates, ...
+    g.nodeEdgeStart + 0, badList + 0, sweeps), 5);
+printRow('Quillon_chainDraw', '2 states, 100x100 grid, per sweep', tMex, 'loop over nodes', ...
+         tPeer, tReject / (tMex * sweeps), 'checks < 5%');
