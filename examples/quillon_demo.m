@@ -4,7 +4,7 @@
 % It makes its own data, fits the model by Newton steps on the pseudo-
 % likelihood, denoises a fresh noisy image by Gibbs sampling, fits the same
 % model under an l1 budget with each of the three projections, and writes
-% the images to examples/output as PGM files.
+% the images to examples/output as PGM and PNG files.
 
 1;  % a script file that defines functions
 
@@ -57,11 +57,17 @@ function y = clipL1(theta, radius, projection)
   y = sign(theta) .* projection(abs(theta), radius);
 end
 
-function writePgm(file, image)
-  fid = fopen(file, 'w');
-  fprintf(fid, 'P5\n%d %d\n255\n', columns(image), rows(image));
-  fwrite(fid, uint8(255 * image'), 'uint8');
+function writeImage(base, image)
+  % A PGM always; a PNG as well where Octave can write one. Shown 4x larger.
+  pixels = uint8(255 * kron(image, ones(4)));
+  fid = fopen([base '.pgm'], 'w');
+  fprintf(fid, 'P5\n%d %d\n255\n', columns(pixels), rows(pixels));
+  fwrite(fid, pixels', 'uint8');
   fclose(fid);
+  try
+    imwrite(pixels, [base '.png']);
+  catch
+  end
 end
 
 extensions = getenv('QUILLON_OCTAVE_DIR');
@@ -158,9 +164,9 @@ for k = 1:rows(projections)
 end
 printf('  largest difference between the three fits: %.2e\n\n', max(max(abs(fits - fits(:, 1)))));
 
-writePgm(fullfile(outdir, 'clean.pgm'), clean);
-writePgm(fullfile(outdir, 'noisy.pgm'), min(max((test + 2) / 4, 0), 1));
-writePgm(fullfile(outdir, 'denoised.pgm'), double(denoised));
-writePgm(fullfile(outdir, 'sample.pgm'), reshape(double(sample == 1), nRows, nCols));
-printf('Images written to %s: clean.pgm, noisy.pgm, denoised.pgm, sample.pgm\n', outdir);
+writeImage(fullfile(outdir, 'clean'), clean);
+writeImage(fullfile(outdir, 'noisy'), min(max((test + 2) / 4, 0), 1));
+writeImage(fullfile(outdir, 'denoised'), double(denoised));
+writeImage(fullfile(outdir, 'sample'), reshape(double(sample == 1), nRows, nCols));
+printf('Images written to %s: clean, noisy, denoised and sample (.pgm, .png)\n', outdir);
 printf('Done in %.1f s\n', toc(started));
