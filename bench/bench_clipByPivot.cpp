@@ -42,9 +42,8 @@ void BM_clipByPivot(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const Problem& p = problem(n, static_cast<int>(state.range(1)));
   std::vector<double> x(static_cast<size_t>(n));
-  std::vector<int> posIdx(static_cast<size_t>(n));
   for (auto _ : state) {
-    quillon::projectByPivot(p.b.data(), n, p.tau, x.data(), posIdx.data());
+    quillon::projectByPivot(p.b.data(), n, p.tau, x.data());
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }

@@ -23,8 +23,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // The rows of b take part; an array without elements (0 x m or m x 0) has none.
   const int n = mxIsEmpty(bArg) ? 0 : dimensionOf(bArg, 0, "b");
 
+  // x is new, so it cannot share b's data, and the search keeps its list in it.
   plhs[OUT_X] = mxCreateNumericArray(2, mxGetDimensions(bArg), mxDOUBLE_CLASS, mxREAL);
-  int* posIdx = static_cast<int*>(mxCalloc(static_cast<size_t>(n), sizeof(int)));
-  projectByPivot(mxGetPr(bArg), n, tau, mxGetPr(plhs[OUT_X]), posIdx);
-  mxFree(posIdx);
+  projectByPivot(mxGetPr(bArg), n, tau, mxGetPr(plhs[OUT_X]));
 }

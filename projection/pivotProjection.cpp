@@ -39,22 +39,22 @@ double medianOfThree(double p1, double p2, double p3) {
 // maximum does not depend on the order in which the entries are seen, and a
 // second pass over the smaller part would cost a cache miss per entry on
 // long vectors.
-void partitionAround(const double* b, double pivot, int lo, int hi, int* posIdx, int* nGreater,
-                     int* nGreaterEq, double* largestBelow) {
+void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
+                     double* largestBelow) {
   int greater = 0;
   int greaterEq = 0;
   double largest = 0;
   for (int s = lo; s <= hi; ++s) {
-    const double v = b[posIdx[s]];
+    const double v = listed[s];
     if (v > pivot) {
-      std::swap(posIdx[s], posIdx[lo + greater]);
+      std::swap(listed[s], listed[lo + greater]);
       // The first swap may have brought an equal entry to s; it belongs after
       // the greater ones, at the end of the equal block.
-      if (b[posIdx[s]] == pivot) std::swap(posIdx[s], posIdx[lo + greaterEq]);
+      if (listed[s] == pivot) std::swap(listed[s], listed[lo + greaterEq]);
       ++greater;
       ++greaterEq;
     } else if (v == pivot) {
-      std::swap(posIdx[s], posIdx[lo + greaterEq]);
+      std::swap(listed[s], listed[lo + greaterEq]);
       ++greaterEq;
     } else if (v > largest) {
       largest = v;
@@ -65,9 +65,9 @@ void partitionAround(const double* b, double pivot, int lo, int hi, int* posIdx,
   *largestBelow = largest;
 }
 
-bool hasInfiniteEntry(const double* b, const int* posIdx, int nPos) {
+bool hasInfiniteEntry(const double* listed, int nPos) {
   for (int s = 0; s < nPos; ++s) {
-    if (b[posIdx[s]] == std::numeric_limits<double>::infinity()) return true;
+    if (listed[s] == std::numeric_limits<double>::infinity()) return true;
   }
   return false;
 }
@@ -87,16 +87,16 @@ double bracketThreshold(double pivot, double nextBelow, double pivotS, double ex
 
 }  // namespace
 
-int collectPositive(const double* b, int n, int* posIdx, double* sumPos) {
+int collectPositive(const double* b, int n, double* listed, double* sumPos) {
   int nPos = 0;
   double sum = 0;
   // Without a branch, which the signs of the data would decide at random:
-  // every position is written and kept only when the entry is positive, and
-  // the others add +0, which leaves the sum as it is.
+  // every entry is written and kept only when it is positive, and the others
+  // add +0, which leaves the sum as it is.
   for (int i = 0; i < n; ++i) {
     const double v = b[i];
     const bool positive = v > 0;
-    posIdx[nPos] = i;
+    listed[nPos] = v;
     nPos += positive;
     const double addend[2] = {0.0, v};
     sum += addend[positive];
@@ -105,13 +105,13 @@ int collectPositive(const double* b, int n, int* posIdx, double* sumPos) {
   return nPos;
 }
 
-double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int* posIdx) {
+double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
   if (std::isnan(tau)) return tau;
   if (tau < 0) tau = 0;
   if (nPos <= 0 || tau >= sumPos) return 0;
   double scale = 1;
   if (!(sumPos <= kUnscaledLimit)) {
-    if (hasInfiniteEntry(b, posIdx, nPos)) return std::numeric_limits<double>::infinity();
+    if (hasInfiniteEntry(listed, nPos)) return std::numeric_limits<double>::infinity();
     scale = kLargeScale;
   }
   const double tauS = scale * tau;
@@ -124,15 +124,15 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
   double belowMax = 0;  // largest listed entry below the range, once hi has moved
   for (;;) {
     const int len = hi - lo + 1;
-    const double p1 = b[posIdx[drawSlot(lo, len)]];
-    const double p2 = b[posIdx[drawSlot(lo, len)]];
-    const double p3 = b[posIdx[drawSlot(lo, len)]];
+    const double p1 = listed[drawSlot(lo, len)];
+    const double p2 = listed[drawSlot(lo, len)];
+    const double p3 = listed[drawSlot(lo, len)];
     const double pivot = medianOfThree(p1, p2, p3);
 
     int nGreater = 0;
     int nGreaterEq = 0;
     double largestBelow = 0;
-    partitionAround(b, pivot, lo, hi, posIdx, &nGreater, &nGreaterEq, &largestBelow);
+    partitionAround(pivot, lo, hi, listed, &nGreater, &nGreaterEq, &largestBelow);
     const int nEqual = nGreaterEq - nGreater;
     const int nAtLeast = lo + nGreaterEq;
 
@@ -140,7 +140,7 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
     // at or above the pivot.
     const double pivotS = scale * pivot;
     double s = sumAbove + (nEqual - 1) * pivotS;
-    for (int t = lo; t < lo + nGreater; ++t) s += scale * b[posIdx[t]];
+    for (int t = lo; t < lo + nGreater; ++t) s += scale * listed[t];
     const double excessAtPivot = s - (nAtLeast - 1) * pivotS;
     const double sumAtLeast = s + pivotS;
     double nextBelow = 0;
@@ -166,7 +166,7 @@ double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int*
       belowMax = nextBelow;
     } else {
       // theta lies at or below nextBelow: the greater and equal entries join
-      // the block above the range. A NaN pivot (from positions of entries that
+      // the block above the range. A NaN pivot (from a list of values that
       // are not positive) matches nothing and cannot move lo.
       if (nGreaterEq == 0) return 0;
       lo = nAtLeast;
@@ -195,19 +195,20 @@ void shareAmongInfinite(const double* b, int n, double tau, double* x) {
   for (int i = 0; i < n; ++i) x[i] = b[i] == inf ? tau / nInfinite : 0.0;
 }
 
-void projectByPivot(const double* b, int n, double tau, double* x, int* posIdx) {
+void projectByPivot(const double* b, int n, double tau, double* x) {
   if (std::isnan(tau)) {
     for (int i = 0; i < n; ++i) x[i] = tau;
     return;
   }
   if (tau < 0) tau = 0;
   double sumPos = 0;
-  const int nPos = collectPositive(b, n, posIdx, &sumPos);
+  // x holds the list during the search; the output pass then writes all of it.
+  const int nPos = collectPositive(b, n, x, &sumPos);
   if (tau >= sumPos) {
     for (int i = 0; i < n; ++i) x[i] = b[i];
     return;
   }
-  const double theta = pivotThreshold(b, nPos, tau, sumPos, posIdx);
+  const double theta = pivotThreshold(x, nPos, tau, sumPos);
   if (theta == std::numeric_limits<double>::infinity()) {
     shareAmongInfinite(b, n, tau, x);
   } else {

@@ -4,23 +4,26 @@
 // Write f(t) = sum of max(b_i - t, 0) over the entries b_i > 0. For
 // 0 <= tau < f(0) the threshold is the t >= 0 with f(t) = tau, and the
 // projection is x_i = max(b_i - theta, 0). The search narrows a range of a
-// list of positions of the positive entries, pivoting on the median of three
-// entries drawn with rand(); the threshold does not depend on the draws,
-// except in the last bits through the order of summation.
+// list of the positive entries, pivoting on the median of three entries drawn
+// with rand(); the threshold does not depend on the draws, except in the last
+// bits through the order of summation. The list holds the entries' values, so
+// that every pass of the search reads it in order; the result array holds it
+// until the output pass writes every entry.
 #ifndef QUILLON_PROJECTION_PIVOTPROJECTION_H
 #define QUILLON_PROJECTION_PIVOTPROJECTION_H
 
 namespace quillon {
 
-// Collect pass: writes the positions i of the entries b[i] > 0 (strictly; zero,
-// negative and NaN entries are not listed) into posIdx[0..nPos-1] in index
-// order, sets *sumPos to their sum in index order and returns nPos.
-// b: n values; posIdx: room for n positions. n <= 0 gives 0 and a sum of 0.
-int collectPositive(const double* b, int n, int* posIdx, double* sumPos);
+// Collect pass: writes the entries b[i] > 0 (strictly; zero, negative and NaN
+// entries are not listed) into listed[0..nPos-1] in index order, sets *sumPos
+// to their sum in index order and returns nPos. b: n values; listed: room for
+// n values, written up to slot nPos (slot nPos, when below n, holds a value
+// that is not listed). n <= 0 gives 0 and a sum of 0.
+int collectPositive(const double* b, int n, double* listed, double* sumPos);
 
-// The threshold theta of the listed entries for radius tau; posIdx[0..nPos-1]
-// (positions into b, as collectPositive leaves them, with sumPos their sum) is
-// reordered, never changed as a set. Ends for every input:
+// The threshold theta of the listed entries for radius tau; listed[0..nPos-1]
+// (as collectPositive leaves it, with sumPos its sum) is reordered, never
+// changed as a set. Ends for every input:
 // - tau >= sumPos (or nPos <= 0) gives 0; a negative tau counts as 0;
 // - a NaN tau gives NaN; an entry of +Inf gives +Inf;
 // - sums too large for double are formed on entries scaled by 2^-64;
@@ -29,7 +32,7 @@ int collectPositive(const double* b, int n, int* posIdx, double* sumPos);
 //   [nextBelow, pivot] gives the result, within rounding of the exact one.
 // Every step that does not end the search shrinks the range, so there are at
 // most nPos steps; the expected number is O(log nPos), the expected work O(nPos).
-double pivotThreshold(const double* b, int nPos, double tau, double sumPos, int* posIdx);
+double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
 
 // Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN
 // entries included), for every i < n.
@@ -45,8 +48,8 @@ void shareAmongInfinite(const double* b, int n, double tau, double* x);
 // - otherwise x_i = max(b_i - theta, 0), NaN entries giving 0; with entries of
 //   +Inf, the limit of shareAmongInfinite;
 // - a NaN tau gives NaN in all n entries; a negative tau counts as 0.
-// posIdx: workspace of n ints.
-void projectByPivot(const double* b, int n, double tau, double* x, int* posIdx);
+// x is the search's workspace as well (b and x must not overlap).
+void projectByPivot(const double* b, int n, double tau, double* x);
 
 }  // namespace quillon
 

@@ -21,8 +21,7 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::vector<double> project(const std::vector<double>& b, double tau) {
   const int n = static_cast<int>(b.size());
   std::vector<double> x(b.size(), -7.0);  // every entry must be written
-  std::vector<int> work(b.size() + 1);
-  projectByPivot(b.data(), n, tau, x.data(), work.data());
+  projectByPivot(b.data(), n, tau, x.data());
   return x;
 }
 
@@ -72,22 +71,22 @@ long double excessAt(const std::vector<double>& b, long double t) {
 }
 
 struct Listed {
-  std::vector<int> posIdx;
+  std::vector<double> listed;
   int nPos = 0;
   double sumPos = 0;
 };
 
 Listed collect(const std::vector<double>& b) {
   Listed l;
-  l.posIdx.resize(b.size() + 1);
-  l.nPos = collectPositive(b.data(), static_cast<int>(b.size()), l.posIdx.data(), &l.sumPos);
+  l.listed.resize(b.size() + 1);
+  l.nPos = collectPositive(b.data(), static_cast<int>(b.size()), l.listed.data(), &l.sumPos);
   return l;
 }
 
 // The search on a fresh list of b, left in *work.
 double threshold(const std::vector<double>& b, double tau, Listed* work) {
   *work = collect(b);
-  return pivotThreshold(b.data(), work->nPos, tau, work->sumPos, work->posIdx.data());
+  return pivotThreshold(work->listed.data(), work->nPos, tau, work->sumPos);
 }
 
 double threshold(const std::vector<double>& b, double tau) {
@@ -153,10 +152,11 @@ TEST(PivotProjection, CollectListsStrictlyPositiveEntriesInOrder) {
   const std::vector<double> b = {0, -0.0, 2, kNaN, -1, 5, 0x1p-1070, -kInf};
   Listed l = collect(b);
   ASSERT_EQ(l.nPos, 3);
-  EXPECT_EQ(std::vector<int>(l.posIdx.begin(), l.posIdx.begin() + 3), (std::vector<int>{2, 5, 6}));
+  EXPECT_EQ(std::vector<double>(l.listed.begin(), l.listed.begin() + 3),
+            (std::vector<double>{2, 5, 0x1p-1070}));
   EXPECT_EQ(l.sumPos, 7 + 0x1p-1070);
   double sum = -1;
-  EXPECT_EQ(collectPositive(b.data(), 0, l.posIdx.data(), &sum), 0);
+  EXPECT_EQ(collectPositive(b.data(), 0, l.listed.data(), &sum), 0);
   EXPECT_EQ(sum, 0);
 }
 
@@ -169,9 +169,9 @@ TEST(PivotProjection, ThresholdEdges) {
   EXPECT_TRUE(std::isnan(threshold(b, kNaN)));
   EXPECT_EQ(threshold({kInf, 2}, 1), kInf);
   EXPECT_EQ(threshold({-1, 0}, 1), 0);  // nothing listed
-  int unused = 0;
-  EXPECT_EQ(pivotThreshold(b.data(), 0, -1, 0, &unused), 0);
-  EXPECT_TRUE(std::isnan(pivotThreshold(b.data(), 0, kNaN, 0, &unused)));
+  double unused = 0;
+  EXPECT_EQ(pivotThreshold(&unused, 0, -1, 0), 0);
+  EXPECT_TRUE(std::isnan(pivotThreshold(&unused, 0, kNaN, 0)));
 }
 
 // Each case: values, with the radius as a fraction of the positive sum.
@@ -222,9 +222,11 @@ TEST(PivotProjection, DrawsDoNotChangeTheThreshold) {
       lowest = std::min(lowest, theta);
       highest = std::max(highest, theta);
       // The search only reorders the list.
-      std::vector<int> sorted(work.posIdx.begin(), work.posIdx.begin() + work.nPos);
+      std::vector<double> sorted(work.listed.begin(), work.listed.begin() + work.nPos);
+      std::vector<double> collected(l.listed.begin(), l.listed.begin() + l.nPos);
       std::sort(sorted.begin(), sorted.end());
-      ASSERT_TRUE(std::equal(sorted.begin(), sorted.end(), l.posIdx.begin())) << c.what;
+      std::sort(collected.begin(), collected.end());
+      ASSERT_TRUE(sorted == collected) << c.what;
     }
     EXPECT_LE(highest - lowest, allowed) << c.what;
     EXPECT_NEAR(lowest, reference, allowed) << c.what;
