@@ -7,7 +7,10 @@
 // With at most one result the gateway accumulates into the caller's five
 // accumulators and converts the caller's four index arrays to 0-based in
 // place. With two to six results it runs on copies of those nine arrays and
-// returns the accumulator copies, leaving every argument as it was. Every
+// returns the accumulator copies, leaving every argument as it was. With all
+// three curvature arguments empty the curvature step is skipped: the call
+// gives the objective and the gradients only, the same values as the full
+// call, and the 2-6 result form returns the three empty arrays. Every
 // argument is checked before anything is converted, created or accumulated.
 #include <climits>
 
@@ -68,6 +71,7 @@ struct Counts {
   int tied;
   int nNodeParams;
   int nEdgeParams;
+  bool curvature;  // false when all three curvature arguments are empty
 };
 
 // The entries of each index array that a call converts (and reads at most).
@@ -192,6 +196,10 @@ Counts checkShapes(const mxArray* prhs[]) {
   c.nEdgeParams = c.tied ? c.nEdgeFeatures : checkedProduct("edgeGrad", c.nEdgeFeatures, c.nEdges);
   requireDoubleWithAtLeast(prhs[IN_NODE_GRAD], "nodeGrad", c.nNodeParams);
   requireDoubleWithAtLeast(prhs[IN_EDGE_GRAD], "edgeGrad", c.nEdgeParams);
+  c.curvature = !(isRealFullDouble(prhs[IN_NODE_NODE_CURV]) && mxIsEmpty(prhs[IN_NODE_NODE_CURV]) &&
+                  isRealFullDouble(prhs[IN_EDGE_EDGE_CURV]) && mxIsEmpty(prhs[IN_EDGE_EDGE_CURV]) &&
+                  isRealFullDouble(prhs[IN_EDGE_NODE_CURV]) && mxIsEmpty(prhs[IN_EDGE_NODE_CURV]));
+  if (!c.curvature) return c;
   requireDoubleWithAtLeast(prhs[IN_NODE_NODE_CURV], "nodeNodeCurv",
                            checkedProduct("nodeNodeCurv", c.nNodeParams, c.nNodeParams));
   requireDoubleWithAtLeast(prhs[IN_EDGE_EDGE_CURV], "edgeEdgeCurv",
@@ -228,12 +236,15 @@ mxArray* convertAndRun(const mxArray* const args[], const Counts& c) {
   double* condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
   double* edgeStatDiff = static_cast<double*>(mxCalloc(c.nEdgeFeatures, sizeof(double)));
   mxArray* objective = mxCreateDoubleScalar(0.0);
+  // Null curvature arrays tell the kernel to skip the curvature step.
+  double* nodeNodeCurv = c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr;
+  double* edgeEdgeCurv = c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr;
+  double* edgeNodeCurv = c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr;
   condLikCurv(mxGetPr(args[IN_NODE_FEATURES]), mxGetPr(args[IN_EDGE_FEATURES]), labels,
               mxGetPr(args[IN_NODE_POT]), mxGetPr(args[IN_EDGE_POT]), edgeEnds, nodeEdgeStart,
               nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges,
-              c.tied, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]),
-              mxGetPr(args[IN_NODE_NODE_CURV]), mxGetPr(args[IN_EDGE_EDGE_CURV]),
-              mxGetPr(args[IN_EDGE_NODE_CURV]), mxGetPr(objective), condPot, edgeStatDiff);
+              c.tied, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]), nodeNodeCurv,
+              edgeEdgeCurv, edgeNodeCurv, mxGetPr(objective), condPot, edgeStatDiff);
   mxFree(edgeStatDiff);
   mxFree(condPot);
   return objective;

@@ -207,6 +207,7 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   m.nodeParams = m.tied ? nf : nf * nn;
   m.edgeParams = m.tied ? nk : nk * ne;
 
+  const bool curvature = nodeNodeCurv != nullptr;
   *objective = 0.0;
   for (size_t i = 0; i < ni; ++i) {
     const double* instanceNodePot = nodePot + nn * 2 * i;
@@ -225,6 +226,7 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
       addNodeGradient(m, x, n, y, p0, nodeGrad);
       addEdgeGradient(m, edgeFeatures, i, n, condPot, edgeGrad);
 
+      if (!curvature) continue;
       const double w = p0 * p1;
       addNodeNodeCurv(m, x, n, w, nodeNodeCurv);
       if (m.tied) {

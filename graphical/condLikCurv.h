@@ -35,6 +35,8 @@ namespace quillon {
 //   nodeNodeCurv   nodeParams x nodeParams
 //   edgeEdgeCurv   edgeParams x edgeParams
 //   edgeNodeCurv   edgeParams x nodeParams
+//   With nodeNodeCurv null the curvature step is skipped and none of the
+//   three is read or written (pass all three null).
 // Output:
 //   objective      1: sum over instances and nodes of log Z - log condPot[label]
 // Workspace:

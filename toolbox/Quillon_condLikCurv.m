@@ -61,6 +61,14 @@
 %     nEdgeParams x nEdgeParams and nEdgeParams x nNodeParams (edge rows,
 %     node columns): the exact Hessian blocks of objective.
 %
+%   Objective and gradients only
+%     Pass [] for all three of nodeNodeCurv, edgeEdgeCurv and edgeNodeCurv to
+%     skip the curvature: objective, nodeGrad and edgeGrad are those of the
+%     full call, bit for bit, at the cost of the gradient alone (the untied
+%     edgeEdgeCurv of a large graph is very large). With two to six results
+%     the three curvature results are then empty. Some empty and some not is
+%     an error, as for any curvature array that is too small.
+%
 %   Results
 %     objective     double scalar: sum of log Z - log condPot(label) over all
 %                   instances and nodes. Z = 0 or a zero potential gives

@@ -171,6 +171,67 @@ TEST(CondLikCurvGateway, NonMutatingFormMatchesInPlaceBitForBit) {
   }
 }
 
+TEST(CondLikCurvGateway, EmptyCurvatureSkipsItWithTheSameObjectiveAndGradients) {
+  for (double tied : {1.0, 0.0}) {
+    for (int nlhs = 1; nlhs <= 6; ++nlhs) {
+      SCOPED_TRACE(::testing::Message() << "tied " << tied << ", " << nlhs << " results");
+      Arrays a;
+      std::vector<mxArray*> full = ringProblem(a, tied);
+      for (int k : kAccumulators) {
+        double* data = mxGetPr(full[k]);
+        for (size_t j = 0; j < mxGetNumberOfElements(full[k]); ++j) data[j] = 0.125 * j;
+      }
+      std::vector<mxArray*> skipped = duplicates(a, full);
+      for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+        skipped[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+      }
+      const std::vector<mxArray*> skippedBefore = duplicates(a, skipped);
+      Outcome reference = callDeliverable(kName, nlhs, full);
+      ASSERT_FALSE(reference.result.failed) << reference.result.message;
+      Outcome out = callDeliverable(kName, nlhs, skipped);
+      ASSERT_FALSE(out.result.failed) << out.result.message;
+      EXPECT_TRUE(sameArray(out[0], reference[0])) << "objective";
+      if (nlhs == 1) {
+        EXPECT_TRUE(sameArray(skipped[NODE_GRAD], full[NODE_GRAD]));
+        EXPECT_TRUE(sameArray(skipped[EDGE_GRAD], full[EDGE_GRAD]));
+        EXPECT_TRUE(sameArray(skipped[LABELS], full[LABELS]));  // converted alike
+      } else {
+        for (int r = 1; r < nlhs; ++r) {
+          if (r <= 2) {
+            EXPECT_TRUE(sameArray(out[r], reference[r])) << "result " << r + 1;
+          } else {
+            EXPECT_TRUE(mxIsEmpty(out[r]) && mxIsDouble(out[r])) << "result " << r + 1;
+          }
+        }
+        for (int k = 0; k < ARGUMENT_COUNT; ++k) {
+          EXPECT_TRUE(sameArray(skipped[k], skippedBefore[k])) << "argument " << k + 1;
+        }
+      }
+      for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+        EXPECT_TRUE(mxIsEmpty(skipped[k])) << "argument " << k + 1;
+      }
+    }
+  }
+}
+
+TEST(CondLikCurvGateway, SomeCurvatureEmptyIsRejectedUnchanged) {
+  for (int empty : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+    for (bool onlyThis : {true, false}) {
+      Arrays a;
+      std::vector<mxArray*> args = ringProblem(a, 0.0);
+      for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+        if ((k == empty) == onlyThis) args[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+      }
+      const std::vector<mxArray*> before = duplicates(a, args);
+      Outcome out = callDeliverable(kName, 1, args);
+      EXPECT_TRUE(out.result.failed) << "argument " << empty + 1;
+      for (int k = 0; k < ARGUMENT_COUNT; ++k) {
+        EXPECT_TRUE(sameArray(args[k], before[k])) << "argument " << k + 1 << " changed";
+      }
+    }
+  }
+}
+
 mxArray* logicalScalar(Arrays& a, unsigned char value) {
   mxArray* flag = a(newArray(mxLOGICAL_CLASS, {1, 1}));
   std::memcpy(mxGetData(flag), &value, 1);

@@ -26,6 +26,15 @@ function test_condLikCurv()
   assert(nodeEdgeStart, int32([0; 1; 2]));
   assert(nodeEdgeList, int32([0; 0]));
 
+  % Objective and gradients only: [] for the three curvature arrays gives the
+  % same objective and gradients, and empty curvature results.
+  [f, g, h, nnc, eec, enc] = Quillon_condLikCurv([0; 0], 0, [], [], nodeFeatures, 1, ...
+      int32([1 2]), nodePot, edgePot, int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, [], [], []);
+  assert(f, log(10), tol);
+  assert(g, [-3/5; 3/4], tol);
+  assert(h, 27/20, tol);
+  assert(isempty(nnc) && isempty(eec) && isempty(enc));
+
   % Non-mutating, tied, onto entry values: all six results, no argument changes.
   labels = int32([1 2]); labelsAlias = labels;
   edgeEnds = int32([1 2]); nodeEdgeStart = int32([1; 2; 3]); nodeEdgeList = int32([1; 1]);
