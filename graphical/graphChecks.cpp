@@ -31,9 +31,6 @@ const char* checkGraphStructure(const int* edgeEnds, int nEdges, const int* node
   if (nodeEdgeStart[nNodes] > 2 * nEdges + 1) {
     return "Parameter 'nodeEdgeStart' has to end at most at 2*nEdges+1.";
   }
-  // Edge e (1-based) has its ends at first[e] and second[e].
-  const int* first = edgeEnds - 1;
-  const int* second = edgeEnds + nEdges - 1;
   for (int n = 0; n < nNodes; ++n) {
     const int node = n + 1;
     for (int j = nodeEdgeStart[n] - 1; j < nodeEdgeStart[n + 1] - 1; ++j) {
@@ -41,8 +38,8 @@ const char* checkGraphStructure(const int* edgeEnds, int nEdges, const int* node
       if (outside(e, nEdges)) {
         return "Parameter 'nodeEdgeList' has to hold edge numbers from 1 to the number of edges.";
       }
-      const bool notFirst = first[e] != node;
-      const bool notSecond = second[e] != node;
+      const bool notFirst = edgeEnds[e - 1] != node;
+      const bool notSecond = edgeEnds[nEdges + e - 1] != node;
       if (notFirst & notSecond) {
         return "Parameter 'nodeEdgeList' lists an edge under a node that is not one of its ends.";
       }
