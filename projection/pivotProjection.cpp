@@ -35,33 +35,53 @@ double medianOfThree(double p1, double p2, double p3) {
 // Three-way partition of slots lo..hi around pivot in one forward pass:
 // afterwards slots lo .. lo+nGreater-1 hold the entries above the pivot,
 // lo+nGreater .. lo+nGreaterEq-1 those equal to it, the rest those below.
+//
+// With g = lo+greater and e = lo+greaterEq (g <= e <= s), an entry v at slot s
+//   above the pivot:  swap s with g; if the entry now at s equals the pivot
+//                     (it came from the equal block, so exactly when g < e),
+//                     swap s with e; then g and e move on;
+//   equal to it:      swap s with e; e moves on;
+//   below it:         stays.
+// In every case the slots s, p and q (p = e for entries above or equal, else
+// s; q = g for entries above, else p) end as
+//   slot s <- old slot p, then slot p <- old slot q, then slot q <- v,
+// the later writes winning where slots coincide; this is the same sequence
+// of slot contents as the swaps, written as selects and unconditional
+// stores, since the order of the data would make the branches random.
 // The same pass finds the largest entry below the pivot, starting from 0: a
 // maximum does not depend on the order in which the entries are seen, and a
 // second pass over the smaller part would cost a cache miss per entry on
 // long vectors.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
                      double* largestBelow) {
-  int greater = 0;
-  int greaterEq = 0;
+  int g = lo;
+  int e = lo;
   double largest = 0;
   for (int s = lo; s <= hi; ++s) {
     const double v = listed[s];
-    if (v > pivot) {
-      std::swap(listed[s], listed[lo + greater]);
-      // The first swap may have brought an equal entry to s; it belongs after
-      // the greater ones, at the end of the equal block.
-      if (listed[s] == pivot) std::swap(listed[s], listed[lo + greaterEq]);
-      ++greater;
-      ++greaterEq;
-    } else if (v == pivot) {
-      std::swap(listed[s], listed[lo + greaterEq]);
-      ++greaterEq;
-    } else if (v > largest) {
-      largest = v;
-    }
+    const bool above = v > pivot;
+    const bool equal = v == pivot;
+    const bool atLeast = above | equal;
+    // The slots by masks rather than conditions, so that the compiler keeps
+    // the stores unconditional instead of branching around the self-writes.
+    const int p = s + ((e - s) & -static_cast<int>(atLeast));
+    const int q = p + ((g - p) & -static_cast<int>(above));
+    const double fromP = listed[p];
+    const double fromQ = listed[q];
+    listed[s] = fromP;
+    listed[p] = fromQ;
+    listed[q] = v;
+    g += above;
+    e += atLeast;
+    // Entries above or equal to the pivot are multiplied by 0, which leaves
+    // +-0 or NaN (for +Inf): neither exceeds the maximum, which starts at 0,
+    // and a NaN entry below never exceeds it either. A select here would be
+    // compiled as a branch on the order of the data.
+    const double below = v * static_cast<double>(!atLeast);
+    largest = below > largest ? below : largest;
   }
-  *nGreater = greater;
-  *nGreaterEq = greaterEq;
+  *nGreater = g - lo;
+  *nGreaterEq = e - lo;
   *largestBelow = largest;
 }
 
