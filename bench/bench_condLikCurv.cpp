@@ -1,7 +1,7 @@
-// Instance-node terms per second of the pseudo-likelihood kernel (objective,
-// gradient and curvature) on square grids, 5 node and 10 edge features,
-// 100 instances, tied and untied; beside the graph consistency check that
-// the gateway runs before every call.
+// Instance-node terms per second of the pseudo-likelihood kernel on square
+// grids, 5 node and 10 edge features, 100 instances, tied and untied, with
+// the curvature and without it (objective and gradients only); beside the
+// graph consistency check that the gateway runs before every call.
 //
 // The untied curvature arrays of the 32 x 32 grid have the full sizes the
 // layout requires (edgeEdgeCurv alone is 19840^2 doubles) but only blocks of
@@ -80,16 +80,17 @@ Grid grid(int side) {
   return g;
 }
 
-// Arguments: grid side, tied.
+// Arguments: grid side, tied, curvature.
 void BM_condLikCurv(benchmark::State& state) {
   const Grid g = grid(static_cast<int>(state.range(0)));
   const int tied = static_cast<int>(state.range(1));
+  const bool curvature = state.range(2) != 0;
   const size_t nodeParams = tied ? kNodeFeatures : static_cast<size_t>(kNodeFeatures) * g.nNodes;
   const size_t edgeParams = tied ? kEdgeFeatures : static_cast<size_t>(kEdgeFeatures) * g.nEdges;
   Buffer nodeGrad = zeroed(nodeParams), edgeGrad = zeroed(edgeParams);
-  Buffer nodeNodeCurv = zeroed(nodeParams * nodeParams);
-  Buffer edgeEdgeCurv = zeroed(edgeParams * edgeParams);
-  Buffer edgeNodeCurv = zeroed(edgeParams * nodeParams);
+  Buffer nodeNodeCurv = zeroed(curvature ? nodeParams * nodeParams : 0);
+  Buffer edgeEdgeCurv = zeroed(curvature ? edgeParams * edgeParams : 0);
+  Buffer edgeNodeCurv = zeroed(curvature ? edgeParams * nodeParams : 0);
   if (!nodeGrad || !edgeGrad || !nodeNodeCurv || !edgeEdgeCurv || !edgeNodeCurv) {
     state.SkipWithError("the curvature arrays do not fit this address space");
     return;
@@ -101,7 +102,9 @@ void BM_condLikCurv(benchmark::State& state) {
                          g.nodePot.data(), g.edgePot.data(), g.edgeEnds.data(),
                          g.nodeEdgeStart.data(), g.nodeEdgeList.data(), kInstances, kNodeFeatures,
                          g.nNodes, kEdgeFeatures, g.nEdges, tied, nodeGrad.get(), edgeGrad.get(),
-                         nodeNodeCurv.get(), edgeEdgeCurv.get(), edgeNodeCurv.get(), &objective,
+                         curvature ? nodeNodeCurv.get() : nullptr,
+                         curvature ? edgeEdgeCurv.get() : nullptr,
+                         curvature ? edgeNodeCurv.get() : nullptr, &objective,
                          condPot, edgeStatDiff.data());
   };
   call();  // the first call faults in the pages of the curvature blocks it writes
@@ -112,13 +115,18 @@ void BM_condLikCurv(benchmark::State& state) {
   }
   state.counters["terms/s"] = benchmark::Counter(static_cast<double>(kInstances) * g.nNodes,
                                                  benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["ns/term"] = benchmark::Counter(
+      static_cast<double>(kInstances) * g.nNodes,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_condLikCurv)
-    ->ArgNames({"side", "tied"})
-    ->Args({8, 1})
-    ->Args({8, 0})
-    ->Args({32, 1})
-    ->Args({32, 0})
+    ->ArgNames({"side", "tied", "curv"})
+    ->Args({8, 1, 1})
+    ->Args({8, 0, 1})
+    ->Args({32, 1, 1})
+    ->Args({32, 0, 1})
+    ->Args({32, 1, 0})
+    ->Args({32, 0, 0})
     ->Unit(benchmark::kMillisecond);
 
 // The gateway's graph check (on 1-based copies), once per call.
