@@ -111,9 +111,11 @@ def main():
     # Pseudo-likelihood (its goal is against Octave code: see the Octave rows).
     cond = run(build, "bench_condLikCurv", r"side:32/", min_time)
     for tied in (1, 0):
-        b = cond[f"BM_condLikCurv/side:32/tied:{tied}"]
-        table.append(("Quillon_condLikCurv", f"32x32, 5/10 feat, 100 inst, tied={tied}",
-                      "ns/term", ns_per_rate(b, "terms/s"), [], "in Octave: see below", None))
+        for curv, what in ((0, "no curvature"), (1, "with curvature")):
+            b = cond[f"BM_condLikCurv/side:32/tied:{tied}/curv:{curv}"]
+            table.append(("Quillon_condLikCurv",
+                          f"32x32, 5/10 feat, 100 inst, tied={tied}, {what}", "ns/term",
+                          ns_per_rate(b, "terms/s"), [], "in Octave: see below", None))
 
     # Edge features against a copy of the result's size.
     link = run(build, "bench_linkCovariates", r".", min_time)
