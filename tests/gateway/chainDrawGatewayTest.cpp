@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "gatewayHarness.h"
+#include "randomStream.h"
 
 namespace quillon::test {
 namespace {
@@ -27,13 +28,6 @@ struct PathArguments {
   }
 };
 
-std::vector<int> streamFrom(unsigned seed, int count) {
-  std::srand(seed);
-  std::vector<int> values(static_cast<size_t>(count));
-  for (int& r : values) r = std::rand();
-  std::srand(seed);
-  return values;
-}
 
 // Two nodes joined by one edge of potentials 1; node 1 can only be in state 1
 // and node 2 only in state 2, whatever the random numbers.

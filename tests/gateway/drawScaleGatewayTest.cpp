@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "gatewayHarness.h"
+#include "randomStream.h"
 
 namespace quillon::test {
 namespace {
 
-std::vector<int> streamFrom(unsigned seed, int count) {
-  std::srand(seed);
-  std::vector<int> values(static_cast<size_t>(count));
-  for (int& r : values) r = std::rand();
-  std::srand(seed);
-  return values;
-}
-
-double scaled(int r) { return r / (RAND_MAX + 1.0); }
 
 bool built(const std::string& name) { return std::ifstream(deliverablePath(name)).good(); }
 

@@ -8,24 +8,17 @@
 #include <vector>
 
 #include "chainDraw.h"
+#include "randomStream.h"
 
 namespace quillon {
 namespace {
 
+using test::scaled;
+using test::streamFrom;
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-// The next `count` values of rand() after srand(seed); the generator is left
-// seeded with `seed` again, so the sampler sees exactly these values.
-std::vector<int> streamFrom(unsigned seed, int count) {
-  std::srand(seed);
-  std::vector<int> values(static_cast<size_t>(count));
-  for (int& r : values) r = std::rand();
-  std::srand(seed);
-  return values;
-}
-
-double scaled(int r) { return r / (RAND_MAX + 1.0); }
 
 // A pairwise model written 0-based, with the adjacency index built from the
 // edge list in edge order.
