@@ -28,8 +28,6 @@ enum { OUT_SAMPLE, OUT_END };
 const int kIndexArguments[] = {IN_EDGE_ENDS, IN_N_STATES, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
 const char* const kIndexNames[] = {"edgeEnds", "nStates", "nodeEdgeStart", "nodeEdgeList"};
 
-int* int32Data(const mxArray* array) { return static_cast<int*>(mxGetData(array)); }
-
 void requireInt32(const mxArray* array, const char* parameter) {
   if (!quillon::isRealFullInt32(array)) {
     quillon::failArgument("Parameter '%s' has to be a real int32 array.", parameter);

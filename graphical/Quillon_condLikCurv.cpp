@@ -86,16 +86,11 @@ int convertedCount(int indexArray, const Counts& c) {
   }
 }
 
-int* int32Data(const mxArray* array) { return static_cast<int*>(mxGetData(array)); }
-
-// double, single and the eight integer classes, contiguous in the class codes.
-bool isNumericClass(mxClassID id) { return id >= mxDOUBLE_CLASS && id <= mxUINT64_CLASS; }
-
 // The tied flag: the scalar's value truncated toward zero.
 int tiedFlag(const mxArray* tied) {
   int flag = 0;
   const mxClassID id = mxGetClassID(tied);
-  if (!(isNumericClass(id) || id == mxLOGICAL_CLASS) || mxIsComplex(tied) || mxIsSparse(tied) ||
+  if (!(quillon::isNumericClass(id) || id == mxLOGICAL_CLASS) || mxIsComplex(tied) || mxIsSparse(tied) ||
       mxGetNumberOfElements(tied) != 1 || !quillon::truncateToInt(mxGetScalar(tied), &flag)) {
     quillon::failArgument(
         "Parameter 'tied' has to be a real numeric or logical scalar whose value truncates to a "

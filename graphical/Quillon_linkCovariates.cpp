@@ -29,7 +29,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     failArgument("Parameter 'edgeEnds' has to be an int32 matrix with 2 columns.");
   }
   const int nEdges = dimensionOf(edgeEndsArg, 0, "edgeEnds");
-  int* edgeEnds = static_cast<int*>(mxGetData(edgeEndsArg));
+  int* edgeEnds = int32Data(edgeEndsArg);
   if (!allInRange(edgeEnds, 2 * nEdges, 1, nNodes)) {
     failArgument("Parameter 'edgeEnds' has to hold node numbers from 1 to %d.", nNodes);
   }

@@ -59,6 +59,11 @@ void checkVectorAndRadius(int nlhs, int nrhs, const mxArray* prhs[]) {
   }
 }
 
+int* int32Data(const mxArray* array) { return static_cast<int*>(mxGetData(array)); }
+
+// The numeric classes are contiguous in the class codes.
+bool isNumericClass(mxClassID id) { return id >= mxDOUBLE_CLASS && id <= mxUINT64_CLASS; }
+
 bool isRealFullDouble(const mxArray* array) {
   return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
 }

@@ -25,6 +25,12 @@ void requireArgumentCounts(int nrhs, int expected, int nlhs, int maxOutputs);
 // output, `b` a real full double array, `tau` a real full double scalar.
 void checkVectorAndRadius(int nlhs, int nrhs, const mxArray* prhs[]);
 
+// The data of an int32 array, as the kernels take it.
+int* int32Data(const mxArray* array);
+
+// double, single and the eight integer classes (not logical, not char).
+bool isNumericClass(mxClassID id);
+
 // Class tests: the class, real (not complex) and full (not sparse).
 bool isRealFullDouble(const mxArray* array);
 bool isRealFullInt32(const mxArray* array);

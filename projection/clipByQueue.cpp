@@ -26,8 +26,7 @@ bool isDoubleVector(const mxArray* array) {
 // cells, structs, function handles and objects have no such value.
 bool hasNumericValue(const mxArray* array) {
   const mxClassID id = mxGetClassID(array);
-  return id == mxLOGICAL_CLASS || id == mxCHAR_CLASS ||
-         (id >= mxDOUBLE_CLASS && id <= mxUINT64_CLASS);
+  return id == mxLOGICAL_CLASS || id == mxCHAR_CLASS || quillon::isNumericClass(id);
 }
 
 // One element with a value that is not below 0 (NaN and -0 pass).

@@ -30,8 +30,10 @@ int collectPositive(const double* b, int n, double* listed, double* sumPos);
 // - when rounding makes the sums of different steps disagree (tau within
 //   rounding of sumPos or of the excess at an entry), the last bracket
 //   [nextBelow, pivot] gives the result, within rounding of the exact one.
-// Every step that does not end the search shrinks the range, so there are at
-// most nPos steps; the expected number is O(log nPos), the expected work O(nPos).
+// A step whose pivot is the range's only smallest entry, with theta above
+// it, leaves the range as it was and the next draws decide; every other step
+// ends the search or shrinks the range. The expected number of steps is
+// O(log nPos), the expected work O(nPos).
 double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
 
 // Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN

@@ -1,3 +1,4 @@
+// The call builder of the two (b, tau) projections, clipByOrder and clipByPivot.
 #include "fuzzInput.h"
 
 namespace quillon::fuzz {
