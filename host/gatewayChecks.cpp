@@ -64,6 +64,12 @@ int* int32Data(const mxArray* array) { return static_cast<int*>(mxGetData(array)
 // The numeric classes are contiguous in the class codes.
 bool isNumericClass(mxClassID id) { return id >= mxDOUBLE_CLASS && id <= mxUINT64_CLASS; }
 
+bool isRealScalar(const mxArray* array) {
+  const mxClassID id = mxGetClassID(array);
+  return (isNumericClass(id) || id == mxLOGICAL_CLASS) && !mxIsComplex(array) &&
+         !mxIsSparse(array) && mxGetNumberOfElements(array) == 1;
+}
+
 bool isRealFullDouble(const mxArray* array) {
   return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
 }

@@ -31,6 +31,12 @@ int* int32Data(const mxArray* array);
 // double, single and the eight integer classes (not logical, not char).
 bool isNumericClass(mxClassID id);
 
+// The one rule for scalar arguments (radii, counts, flags): a real, full array
+// of a numeric class or logical with exactly one element, whose value the
+// caller reads through the host's scalar read (mxGetScalar). Char, cell,
+// struct, function handle, complex and sparse arrays are not scalars here.
+bool isRealScalar(const mxArray* array);
+
 // Class tests: the class, real (not complex) and full (not sparse).
 bool isRealFullDouble(const mxArray* array);
 bool isRealFullInt32(const mxArray* array);
