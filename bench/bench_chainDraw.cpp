@@ -4,7 +4,7 @@
 // updates (at least 10 sweeps), so that the start, one rand() per node, is
 // at most a tenth of the draws; the 1e4-node models make 100 sweeps, as the
 // Octave benchmark does. Beside the 1e4-node models also:
-//   start   a call with no sweeps on 1e4 nodes without edges, per node: one
+//   start   a call with no sweeps on 1e5 nodes without edges, per node: one
 //           rand() each, as the Octave benchmark measures the generator's
 //           floor inside Octave;
 //   checks  the graph consistency check that the gateway runs before every
@@ -133,7 +133,8 @@ Row samplerRow(const std::string& id, Model model, bool withStartAndChecks) {
           {{"chainDraw", [=](benchmark::State& s) { runSampler(s, *m, nSweeps); }},
            {"rand()", [=](benchmark::State& s) { runRand(s, updates); }}}};
   if (withStartAndChecks) {
-    const auto edgeless = std::make_shared<const Model>(m->nNodes, 1, std::vector<std::pair<int, int>>{});
+    const auto edgeless =
+        std::make_shared<const Model>(100000, 1, std::vector<std::pair<int, int>>{});
     row.contenders.push_back({"start", [=](benchmark::State& s) { runSampler(s, *edgeless, 0); }});
     row.contenders.push_back({"checks", [=](benchmark::State& s) { runChecks(s, *m); }});
   }

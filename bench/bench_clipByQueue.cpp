@@ -66,8 +66,9 @@ std::vector<Row> rows() {
   for (int percent : {1, 10, 50}) {
     Row row = projectionRow("clipByQueue/abs(normal)/n=1e6/keep=" + std::to_string(percent),
                             {{"projectI", runQueue}}, kSize, MAGNITUDES, percent);
-    row.contenders.insert(row.contenders.begin() + 1,
-                          {"projectD", [=](benchmark::State& state) { runWeighted(state, percent); }});
+    row.contenders.insert(row.contenders.begin() + 1, {"projectD", [=](benchmark::State& state) {
+                                                         runWeighted(state, percent);
+                                                       }});
     rows.push_back(row);
   }
   return rows;

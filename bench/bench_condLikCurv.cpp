@@ -105,14 +105,13 @@ void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature)
   double objective = 0, condPot[2] = {0, 0};
   std::vector<double> edgeStatDiff(kEdgeFeatures);
   auto call = [&]() {
-    quillon::condLikCurv(g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(),
-                         g.nodePot.data(), g.edgePot.data(), g.edgeEnds.data(),
-                         g.nodeEdgeStart.data(), g.nodeEdgeList.data(), kInstances, kNodeFeatures,
-                         g.nNodes, kEdgeFeatures, g.nEdges, tied, nodeGrad.get(), edgeGrad.get(),
-                         curvature ? nodeNodeCurv.get() : nullptr,
-                         curvature ? edgeEdgeCurv.get() : nullptr,
-                         curvature ? edgeNodeCurv.get() : nullptr, &objective,
-                         condPot, edgeStatDiff.data());
+    quillon::condLikCurv(
+        g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(), g.nodePot.data(),
+        g.edgePot.data(), g.edgeEnds.data(), g.nodeEdgeStart.data(), g.nodeEdgeList.data(),
+        kInstances, kNodeFeatures, g.nNodes, kEdgeFeatures, g.nEdges, tied, nodeGrad.get(),
+        edgeGrad.get(), curvature ? nodeNodeCurv.get() : nullptr,
+        curvature ? edgeEdgeCurv.get() : nullptr, curvature ? edgeNodeCurv.get() : nullptr,
+        &objective, condPot, edgeStatDiff.data());
   };
   call();  // the first call faults in the pages of the curvature blocks it writes
   for (auto _ : state) {
@@ -170,11 +169,13 @@ std::vector<quillon::bench::Row> rows() {
     const auto g = std::make_shared<const Grid>(grid(side));
     const std::string size = std::to_string(side) + "x" + std::to_string(side);
     for (int tied : {1, 0}) {
-      quillon::bench::Row row{"condLikCurv/" + size + "/tied=" + std::to_string(tied),
-                              {{"no curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, false); }},
-                               {"with curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, true); }}}};
+      quillon::bench::Row row{
+          "condLikCurv/" + size + "/tied=" + std::to_string(tied),
+          {{"no curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, false); }},
+           {"with curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, true); }}}};
       if (side == 32) {
-        row.contenders.push_back({"layout copy", [=](benchmark::State& s) { runLayoutCopy(s, *g); }});
+        row.contenders.push_back(
+            {"layout copy", [=](benchmark::State& s) { runLayoutCopy(s, *g); }});
         row.contenders.push_back({"checks", [=](benchmark::State& s) { runChecks(s, *g); }});
       }
       rows.push_back(row);

@@ -16,11 +16,10 @@ std::vector<Row> rows() {
   const std::vector<std::pair<int, std::string>> sizes = {
       {10000, "1e4"}, {100000, "1e5"}, {1000000, "1e6"}, {10000000, "1e7"}};
   for (const auto& size : sizes) {
-    rows.push_back(projectionRow("scaling/abs(normal)/n=" + size.second + "/keep=10",
-                                 {{"clipByPivot", runPivot},
-                                  {"clipByQueue", runQueue},
-                                  {"clipByOrder", runOrder}},
-                                 size.first, MAGNITUDES, 10));
+    rows.push_back(projectionRow(
+        "scaling/abs(normal)/n=" + size.second + "/keep=10",
+        {{"clipByPivot", runPivot}, {"clipByQueue", runQueue}, {"clipByOrder", runOrder}},
+        size.first, MAGNITUDES, 10));
   }
   return rows;
 }

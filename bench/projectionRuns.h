@@ -37,7 +37,8 @@ inline const Problem& problem(int n, Input input, int percent) {
   auto found = problems.find({n, input, percent});
   if (found == problems.end()) {
     auto b = inputs.find({n, input});
-    if (b == inputs.end()) b = inputs.emplace(std::make_pair(n, input), inputVector(n, input)).first;
+    if (b == inputs.end())
+      b = inputs.emplace(std::make_pair(n, input), inputVector(n, input)).first;
     const double tau = radiusKeeping(b->second, percent / 100.0);
     found = problems.emplace(std::make_tuple(n, input, percent), Problem{&b->second, tau}).first;
   }
@@ -107,9 +108,8 @@ inline void runSortPeer(benchmark::State& state, const Problem& p) {
 }
 
 inline void runCopy(benchmark::State& state, const Problem& p) {
-  timeProjection(state, p, 0, [](const double* b, int n, double, double* x, double*) {
-    copyPeer(b, n, x);
-  });
+  timeProjection(state, p, 0,
+                 [](const double* b, int n, double, double* x, double*) { copyPeer(b, n, x); });
 }
 
 using ProblemRun = void (*)(benchmark::State&, const Problem&);

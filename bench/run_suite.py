@@ -114,7 +114,7 @@ radius keeps about P % of the entries positive. "n=1e7 against 1e5": the
 kernel's time per element at n = 1e7 against its own at n = 1e5, the
 flatness of a linear-time search. The sampler rows make 100 sweeps of a
 1e4-node model; "rand()" is one rand() call per node update, the
-generator's floor; "start" a call without sweeps on 1e4 nodes without edges,
+generator's floor; "start" a call without sweeps on 1e5 nodes without edges,
 per node (one rand() each, the floor as the Octave script measures it);
 "checks" the graph check of the gateway, per node (per term for the
 pseudo-likelihood). "layout copy" copies both feature arrays of the call into
