@@ -1,20 +1,27 @@
-// Node updates per second of the sampler on a 2-state 100 x 100 grid and a
-// 5-state chain, beside a loop of rand() calls, one per node update (the
-// generator's share of the cost), and the graph consistency check that the
-// gateway runs before every call.
-#include <benchmark/benchmark.h>
-
+// Node updates of the sampler on 2-state square grids and 5-state chains of
+// 1e2 to 1e6 nodes, each beside its floor: one rand() call per node update,
+// the generator the sampler draws from. Every call makes at least 1e6
+// updates (at least 10 sweeps), so that the start, one rand() per node, is
+// at most a tenth of the draws; the 1e4-node models make 100 sweeps, as the
+// Octave benchmark does. Beside the 1e4-node models also:
+//   start   a call with no sweeps on 1e5 nodes without edges, per node: one
+//           rand() each, as the Octave benchmark measures the generator's
+//           floor inside Octave;
+//   checks  the graph consistency check that the gateway runs before every
+//           call, per node.
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "chainDraw.h"
 #include "graphChecks.h"
+#include "rounds.h"
 
 namespace {
-
-const int kSweeps = 10;
 
 // A model in the kernel's 0-based layout, with nodeEdgeList grouped by node.
 struct Model {
@@ -75,43 +82,37 @@ Model chain(int length, int states) {
   return Model(length, states, edges);
 }
 
-void reportUpdates(benchmark::State& state, long long updatesPerIteration) {
-  state.counters["updates/s"] = benchmark::Counter(static_cast<double>(updatesPerIteration),
-                                                   benchmark::Counter::kIsIterationInvariantRate);
-}
+using quillon::bench::Contender;
+using quillon::bench::Row;
 
-void runSampler(benchmark::State& state, const Model& m) {
+int sweepsFor(int nNodes) { return std::max(10, 1000000 / std::max(nNodes, 1)); }
+
+void runSampler(benchmark::State& state, const Model& m, int nSweeps) {
   std::vector<int> sample(static_cast<size_t>(m.nNodes));
   std::vector<double> condProb(static_cast<size_t>(m.maxState));
-  std::srand(1);
   for (auto _ : state) {
     quillon::chainDraw(m.nodePot.data(), m.edgePot.data(), m.edgeEnds.data(), m.nStates.data(),
                        m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes, m.maxState,
-                       m.nEdges(), kSweeps, sample.data(), condProb.data());
+                       m.nEdges(), nSweeps, sample.data(), condProb.data());
     benchmark::DoNotOptimize(sample.data());
     benchmark::ClobberMemory();
   }
-  reportUpdates(state, static_cast<long long>(m.nNodes) * kSweeps);
+  // Per node update; a call without sweeps (the start alone) per node.
+  quillon::bench::reportPerUnit(state, static_cast<double>(m.nNodes) * std::max(nSweeps, 1));
 }
 
-void BM_chainDraw_grid2(benchmark::State& state) { runSampler(state, grid(100)); }
-void BM_chainDraw_chain5(benchmark::State& state) { runSampler(state, chain(10000, 5)); }
-
-// The generator alone: one rand() per node update of the runs above.
-void BM_randPeer(benchmark::State& state) {
-  const long long updates = 10000LL * kSweeps;
-  std::srand(1);
+// The generator alone: `calls` rand() calls.
+void runRand(benchmark::State& state, long long calls) {
   for (auto _ : state) {
     int sum = 0;
-    for (long long k = 0; k < updates; ++k) sum += std::rand();
+    for (long long k = 0; k < calls; ++k) sum += std::rand();
     benchmark::DoNotOptimize(sum);
   }
-  reportUpdates(state, updates);
+  quillon::bench::reportPerUnit(state, static_cast<double>(calls));
 }
 
-// The gateway's consistency check on the grid, written 1-based as a caller does.
-void BM_checkGraphStructure_grid2(benchmark::State& state) {
-  Model m = grid(100);
+// The gateway's consistency check, on the model written 1-based as a caller does.
+void runChecks(benchmark::State& state, Model m) {
   for (int& v : m.edgeEnds) ++v;
   for (int& v : m.nodeEdgeStart) ++v;
   for (int& v : m.nodeEdgeList) ++v;
@@ -119,15 +120,40 @@ void BM_checkGraphStructure_grid2(benchmark::State& state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(
         m.edgeEnds.data(), m.nEdges(), m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes));
   }
-  state.counters["nodes/s"] =
-      benchmark::Counter(m.nNodes, benchmark::Counter::kIsIterationInvariantRate);
+  quillon::bench::reportPerUnit(state, m.nNodes);
 }
 
-BENCHMARK(BM_chainDraw_grid2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_chainDraw_chain5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_randPeer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_checkGraphStructure_grid2)->Unit(benchmark::kMicrosecond);
+// The models are shared by the contenders that run on them (the largest
+// holds 200 MB of edge potentials).
+Row samplerRow(const std::string& id, Model model, bool withStartAndChecks) {
+  const auto m = std::make_shared<const Model>(std::move(model));
+  const int nSweeps = sweepsFor(m->nNodes);
+  const long long updates = static_cast<long long>(m->nNodes) * nSweeps;
+  Row row{id,
+          {{"chainDraw", [=](benchmark::State& s) { runSampler(s, *m, nSweeps); }},
+           {"rand()", [=](benchmark::State& s) { runRand(s, updates); }}}};
+  if (withStartAndChecks) {
+    const auto edgeless =
+        std::make_shared<const Model>(100000, 1, std::vector<std::pair<int, int>>{});
+    row.contenders.push_back({"start", [=](benchmark::State& s) { runSampler(s, *edgeless, 0); }});
+    row.contenders.push_back({"checks", [=](benchmark::State& s) { runChecks(s, *m); }});
+  }
+  return row;
+}
+
+std::vector<Row> rows() {
+  std::vector<Row> rows;
+  for (int side : {10, 32, 100, 316, 1000}) {
+    rows.push_back(samplerRow("chainDraw/2-states-grid/nodes=" + std::to_string(side * side),
+                              grid(side), side == 100));
+  }
+  for (int length : {100, 1000, 10000, 100000, 1000000}) {
+    rows.push_back(samplerRow("chainDraw/5-states-chain/nodes=" + std::to_string(length),
+                              chain(length, 5), length == 10000));
+  }
+  return rows;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return quillon::bench::runMain(argc, argv, rows()); }

@@ -1,97 +1,31 @@
 // clipByOrder's kernel (the duplicate of b, then projectBySort) beside the
-// std::sort projection and a plain copy, at n = 1e3, 1e5, 1e6.
-//
-// Two inputs, tau a tenth of the positive sum each time:
-//   normal    standard normal entries. Their total over all values is near 0,
-//             below tau, so clipByOrder takes its early copy and returns b;
-//             the std::sort peer, which tests the positive sum, projects.
-//   positive  the absolute values of the same entries: the total exceeds tau
-//             and both sort.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstring>
+// std::sort projection and a plain copy at n = 1e6, tau keeping about 10 % of
+// the entries:
+//   normal       standard normal entries. Their total over all values is near
+//                0, below tau, so clipByOrder takes its early copy and returns
+//                b; the std::sort peer, which tests the positive sum, projects.
+//   abs(normal)  the absolute values of the same entries: the total exceeds
+//                tau and both sort.
+#include <string>
 #include <vector>
 
-#include "projectionPeers.h"
-#include "sortProjection.h"
+#include "projectionRuns.h"
 
 namespace {
 
-using quillon::bench::normalVector;
+using namespace quillon::bench;
 
-enum Input { NORMAL, POSITIVE };
-
-struct Problem {
-  std::vector<double> b;
-  double tau;
-};
-
-Problem makeProblem(int n, int input) {
-  Problem problem{normalVector(n), 0.0};
-  double positive = 0;
-  for (double& v : problem.b) {
-    if (input == POSITIVE) v = std::fabs(v);
-    positive += std::max(v, 0.0);
+std::vector<Row> rows() {
+  std::vector<Row> rows;
+  for (Input input : {SIGNED, MAGNITUDES}) {
+    Row row = projectionRow(std::string("clipByOrder/") + inputName(input) + "/n=1e6/keep=10",
+                            {{"clipByOrder", runOrder}}, 1000000, input, 10);
+    row.contenders.erase(row.contenders.begin() + 1);  // no linear-time peer for a sort
+    rows.push_back(row);
   }
-  problem.tau = 0.1 * positive;
-  return problem;
-}
-
-// Time per element, printed with its unit (1.2ns).
-void reportPerElement(benchmark::State& state, int n) {
-  state.counters["per_element"] = benchmark::Counter(
-      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void BM_clipByOrder(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const Problem problem = makeProblem(n, static_cast<int>(state.range(1)));
-  std::vector<double> x(static_cast<size_t>(n));
-  for (auto _ : state) {
-    std::memcpy(x.data(), problem.b.data(), sizeof(double) * static_cast<size_t>(n));
-    quillon::projectBySort(problem.b.data(), n, problem.tau, x.data());
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  reportPerElement(state, n);
-}
-
-void BM_stdSortPeer(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const Problem problem = makeProblem(n, static_cast<int>(state.range(1)));
-  std::vector<double> x(static_cast<size_t>(n)), work(static_cast<size_t>(n));
-  for (auto _ : state) {
-    quillon::bench::sortProjectionPeer(problem.b.data(), n, problem.tau, x.data(), work.data());
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  reportPerElement(state, n);
-}
-
-void BM_copyPeer(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const Problem problem = makeProblem(n, NORMAL);
-  std::vector<double> x(static_cast<size_t>(n));
-  for (auto _ : state) {
-    quillon::bench::copyPeer(problem.b.data(), n, x.data());
-    benchmark::DoNotOptimize(x.data());
-    benchmark::ClobberMemory();
-  }
-  reportPerElement(state, n);
-}
-
-void sizesAndInputs(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"n", "positive"});
-  for (int n : {1000, 100000, 1000000}) {
-    for (int input : {NORMAL, POSITIVE}) b->Args({n, input});
-  }
+  return rows;
 }
 
 }  // namespace
 
-BENCHMARK(BM_clipByOrder)->Apply(sizesAndInputs);
-BENCHMARK(BM_stdSortPeer)->Apply(sizesAndInputs);
-BENCHMARK(BM_copyPeer)->ArgName("n")->Arg(1000)->Arg(100000)->Arg(1000000);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runMain(argc, argv, rows()); }

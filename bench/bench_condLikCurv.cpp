@@ -1,7 +1,12 @@
-// Instance-node terms per second of the pseudo-likelihood kernel on square
-// grids, 5 node and 10 edge features, 100 instances, tied and untied, with
-// the curvature and without it (objective and gradients only); beside the
-// graph consistency check that the gateway runs before every call.
+// Time per instance-node term of the pseudo-likelihood kernel on square
+// grids (8 x 8, whose data sit in cache, and 32 x 32), 5 node and 10 edge
+// features, 100 instances, tied and untied, without the curvature (objective
+// and gradients only, the form the Octave peer computes) and with it. Beside
+// them on the 32 x 32 grid, per term of the same call:
+//   layout copy  a copy of both feature arrays into an instance-contiguous
+//                layout (the features of one instance together), the price of
+//                a gateway that would hand the kernel its reads in order;
+//   checks       the graph consistency check that the gateway runs first.
 //
 // The untied curvature arrays of the 32 x 32 grid have the full sizes the
 // layout requires (edgeEdgeCurv alone is 19840^2 doubles) but only blocks of
@@ -12,10 +17,12 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "condLikCurv.h"
 #include "graphChecks.h"
+#include "rounds.h"
 
 namespace {
 
@@ -80,11 +87,11 @@ Grid grid(int side) {
   return g;
 }
 
-// Arguments: grid side, tied, curvature.
-void BM_condLikCurv(benchmark::State& state) {
-  const Grid g = grid(static_cast<int>(state.range(0)));
-  const int tied = static_cast<int>(state.range(1));
-  const bool curvature = state.range(2) != 0;
+void reportPerTerm(benchmark::State& state, const Grid& g) {
+  quillon::bench::reportPerUnit(state, static_cast<double>(kInstances) * g.nNodes);
+}
+
+void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature) {
   const size_t nodeParams = tied ? kNodeFeatures : static_cast<size_t>(kNodeFeatures) * g.nNodes;
   const size_t edgeParams = tied ? kEdgeFeatures : static_cast<size_t>(kEdgeFeatures) * g.nEdges;
   Buffer nodeGrad = zeroed(nodeParams), edgeGrad = zeroed(edgeParams);
@@ -98,14 +105,13 @@ void BM_condLikCurv(benchmark::State& state) {
   double objective = 0, condPot[2] = {0, 0};
   std::vector<double> edgeStatDiff(kEdgeFeatures);
   auto call = [&]() {
-    quillon::condLikCurv(g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(),
-                         g.nodePot.data(), g.edgePot.data(), g.edgeEnds.data(),
-                         g.nodeEdgeStart.data(), g.nodeEdgeList.data(), kInstances, kNodeFeatures,
-                         g.nNodes, kEdgeFeatures, g.nEdges, tied, nodeGrad.get(), edgeGrad.get(),
-                         curvature ? nodeNodeCurv.get() : nullptr,
-                         curvature ? edgeEdgeCurv.get() : nullptr,
-                         curvature ? edgeNodeCurv.get() : nullptr, &objective,
-                         condPot, edgeStatDiff.data());
+    quillon::condLikCurv(
+        g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(), g.nodePot.data(),
+        g.edgePot.data(), g.edgeEnds.data(), g.nodeEdgeStart.data(), g.nodeEdgeList.data(),
+        kInstances, kNodeFeatures, g.nNodes, kEdgeFeatures, g.nEdges, tied, nodeGrad.get(),
+        edgeGrad.get(), curvature ? nodeNodeCurv.get() : nullptr,
+        curvature ? edgeEdgeCurv.get() : nullptr, curvature ? edgeNodeCurv.get() : nullptr,
+        &objective, condPot, edgeStatDiff.data());
   };
   call();  // the first call faults in the pages of the curvature blocks it writes
   for (auto _ : state) {
@@ -113,25 +119,39 @@ void BM_condLikCurv(benchmark::State& state) {
     benchmark::DoNotOptimize(objective);
     benchmark::ClobberMemory();
   }
-  state.counters["terms/s"] = benchmark::Counter(static_cast<double>(kInstances) * g.nNodes,
-                                                 benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["ns/term"] = benchmark::Counter(
-      static_cast<double>(kInstances) * g.nNodes,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  reportPerTerm(state, g);
 }
-BENCHMARK(BM_condLikCurv)
-    ->ArgNames({"side", "tied", "curv"})
-    ->Args({8, 1, 1})
-    ->Args({8, 0, 1})
-    ->Args({32, 1, 1})
-    ->Args({32, 0, 1})
-    ->Args({32, 1, 0})
-    ->Args({32, 0, 0})
-    ->Unit(benchmark::kMillisecond);
 
-// The gateway's graph check (on 1-based copies), once per call.
-void BM_graphCheck(benchmark::State& state) {
-  const Grid g = grid(static_cast<int>(state.range(0)));
+// features (nInstances x count, instance fastest) into count x nInstances, in
+// blocks of 16 columns: 16 read streams, and two cache lines written per row.
+void transposeInto(const std::vector<double>& features, int count, double* out) {
+  const int block = 16;
+  for (int c0 = 0; c0 < count; c0 += block) {
+    const int c1 = c0 + block < count ? c0 + block : count;
+    for (int i = 0; i < kInstances; ++i) {
+      for (int c = c0; c < c1; ++c) {
+        out[static_cast<size_t>(i) * count + c] = features[i + static_cast<size_t>(kInstances) * c];
+      }
+    }
+  }
+}
+
+void runLayoutCopy(benchmark::State& state, const Grid& g) {
+  const int nodeCount = kNodeFeatures * g.nNodes;
+  const int edgeCount = kEdgeFeatures * g.nEdges;
+  std::vector<double> nodeCopy(g.nodeFeatures.size()), edgeCopy(g.edgeFeatures.size());
+  for (auto _ : state) {
+    transposeInto(g.nodeFeatures, nodeCount, nodeCopy.data());
+    transposeInto(g.edgeFeatures, edgeCount, edgeCopy.data());
+    benchmark::DoNotOptimize(nodeCopy.data());
+    benchmark::DoNotOptimize(edgeCopy.data());
+    benchmark::ClobberMemory();
+  }
+  reportPerTerm(state, g);
+}
+
+// The gateway's graph check, on 1-based copies.
+void runChecks(benchmark::State& state, const Grid& g) {
   std::vector<int> edgeEnds(g.edgeEnds), start(g.nodeEdgeStart), list(g.nodeEdgeList);
   for (int& v : edgeEnds) ++v;
   for (int& v : start) ++v;
@@ -140,11 +160,30 @@ void BM_graphCheck(benchmark::State& state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(edgeEnds.data(), g.nEdges, start.data(),
                                                           list.data(), g.nNodes));
   }
-  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(g.nNodes),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  reportPerTerm(state, g);
 }
-BENCHMARK(BM_graphCheck)->ArgName("side")->Arg(32)->Unit(benchmark::kMicrosecond);
+
+std::vector<quillon::bench::Row> rows() {
+  std::vector<quillon::bench::Row> rows;
+  for (int side : {32, 8}) {
+    const auto g = std::make_shared<const Grid>(grid(side));
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    for (int tied : {1, 0}) {
+      quillon::bench::Row row{
+          "condLikCurv/" + size + "/tied=" + std::to_string(tied),
+          {{"no curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, false); }},
+           {"with curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, true); }}}};
+      if (side == 32) {
+        row.contenders.push_back(
+            {"layout copy", [=](benchmark::State& s) { runLayoutCopy(s, *g); }});
+        row.contenders.push_back({"checks", [=](benchmark::State& s) { runChecks(s, *g); }});
+      }
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return quillon::bench::runMain(argc, argv, rows()); }

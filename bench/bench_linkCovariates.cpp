@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "linkCovariates.h"
+#include "rounds.h"
 
 namespace {
 
@@ -45,13 +47,10 @@ Problem grid() {
 }
 
 void reportPerEntry(benchmark::State& state, size_t entries) {
-  state.counters["per_element"] =
-      benchmark::Counter(static_cast<double>(entries),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  quillon::bench::reportPerUnit(state, static_cast<double>(entries));
 }
 
-void BM_linkCovariates(benchmark::State& state) {
-  const Problem p = grid();
+void runKernel(benchmark::State& state, const Problem& p) {
   std::vector<double> edgeFeatures(p.resultSize());
   for (auto _ : state) {
     quillon::linkCovariates(p.nodeFeatures.data(), p.edgeEnds.data(), kInstances, kNodeFeatures,
@@ -63,8 +62,7 @@ void BM_linkCovariates(benchmark::State& state) {
 }
 
 // A copy of the result's size, from a source as large.
-void BM_resultCopyPeer(benchmark::State& state) {
-  const Problem p = grid();
+void runResultCopy(benchmark::State& state, const Problem& p) {
   const std::vector<double> source(p.resultSize(), 1.0);
   std::vector<double> edgeFeatures(p.resultSize());
   for (auto _ : state) {
@@ -75,9 +73,13 @@ void BM_resultCopyPeer(benchmark::State& state) {
   reportPerEntry(state, p.resultSize());
 }
 
+std::vector<quillon::bench::Row> rows() {
+  const auto p = std::make_shared<const Problem>(grid());
+  return {{"linkCovariates/32x32/100-instances/10-features",
+           {{"linkCovariates", [=](benchmark::State& s) { runKernel(s, *p); }},
+            {"result-size copy", [=](benchmark::State& s) { runResultCopy(s, *p); }}}}};
+}
+
 }  // namespace
 
-BENCHMARK(BM_linkCovariates)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_resultCopyPeer)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return quillon::bench::runMain(argc, argv, rows()); }

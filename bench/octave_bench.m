@@ -4,8 +4,16 @@
 %
 %   octave-cli --eval "addpath('BUILD/octave'); run('bench/octave_bench.m')"
 %
-% Every time is the median of several runs. The Octave peers are checked
-% against the MEX results before they are timed.
+% Optional variables set before the run: quillonBenchRounds (default 7) and
+% quillonBenchCsv, a file that receives the table's lines as CSV.
+%
+% Every row runs its contenders (the MEX call, the peer, the rejected calls
+% below) in interleaved rounds: a warm-up round, then the rounds, each calling
+% every contender once, forward in odd rounds and backward in even ones. A
+% ratio is formed in each round from that round's times; the table gives its
+% median and range, and a goal is met when the median meets it. The Octave
+% peers are checked against the MEX results before they are timed. One line
+% of progress per row goes to stderr.
 %
 % Argument checks: the graphical gateways scan their index arrays (ranges and
 % graph consistency) before any work. Each is timed twice more, rejected: once
@@ -13,33 +21,49 @@
 % the end and the call is rejected before any conversion or work, and once
 % with its first argument of the wrong class, rejected by the first check.
 % Both pay Octave's call and error overhead; their difference is the cost of
-% the checks, given as a share of the accepted call. The projection gateways check classes, shapes and tau only, a cost
-% that does not grow with n: their bound is the time of the same call on a
-% 1-element b.
+% the checks, given as a share of the accepted call. The projection gateways
+% check classes, shapes and tau only, a cost that does not grow with n: their
+% bound is the time of the same call on a 1-element b.
+%
+% The sampler: one call of 100 sweeps on a 1e4-node model, per node update,
+% against the generator's floor inside Octave: a call without sweeps on 1e5
+% nodes without edges and with one state, per node, which makes one rand()
+% call per node (the C++ suite times the same call beside a loop of rand()
+% calls). Its checks are held against a call of 10 sweeps.
 
 1;
 
-function t = medianTime(f, repeats)
-  times = zeros(repeats, 1);
-  for k = 1:repeats
-    tic; f(); times(k) = toc;
+% times(r, j): seconds per unit of contender j in round r. calls{j} is
+% {function, units, repeats}: each measurement times `repeats` calls in a row.
+function times = interleaved(calls, rounds)
+  k = numel(calls);
+  times = zeros(rounds, k);
+  for r = 0:rounds
+    order = 1:k;
+    if mod(r, 2) == 0, order = k:-1:1; end
+    for j = order
+      [f, units, repeats] = calls{j}{:};
+      tic;
+      for q = 1:repeats
+        f();
+      end
+      t = toc / (repeats * units);
+      if r > 0, times(r, j) = t; end
+    end
   end
-  t = median(times);
 end
 
-function t = rejectedTime(f, repeats)
-  times = zeros(repeats, 1);
-  for k = 1:repeats
-    tic;
-    try
-      f();
-      error('octave_bench:notRejected', 'the call was expected to be rejected');
-    catch err
-      if strcmp(err.identifier, 'octave_bench:notRejected'), rethrow(err); end
-    end
-    times(k) = toc;
+% Calls f, which must be rejected with an error.
+function expectRejected(f)
+  rejected = false;
+  try
+    f();
+  catch
+    rejected = true;
   end
-  t = median(times);
+  if ~rejected
+    error('octave_bench:notRejected', 'the call was expected to be rejected');
+  end
 end
 
 % The projection a user writes: sort, cumsum, and the last index above the threshold.
@@ -132,14 +156,94 @@ function [f, gNode, gEdge] = plPeer(nodeFeatures, edgeFeatures, labels, nodePot,
   end
 end
 
-function printRow(name, workload, tMex, peerName, tPeer, checkBound, goal)
-  fprintf('| %s (Octave) | %s | %.4g s | %s %.4g s (%.1fx faster) | checks %.2f%% of the call | %s |\n', ...
-          name, workload, tMex, peerName, tPeer, tPeer / tMex, 100 * checkBound, goal);
+
+% A chain of `length` nodes, 1-based as a caller writes it.
+function g = makeChain(length)
+  g.nNodes = length;
+  g.nEdges = length - 1;
+  g.edgeEnds = int32([(1:length - 1)', (2:length)']);
+  g.nodeEdges = arrayfun(@(n) [n - 1, n](([n - 1, n] >= 1) & ([n - 1, n] <= length - 1)), ...
+                         (1:length)', 'UniformOutput', false);
+  g.nodeEdgeList = int32([g.nodeEdges{:}]');
+  g.nodeEdgeStart = int32(cumsum([1; cellfun(@numel, g.nodeEdges)]));
+end
+
+% One sweep in Octave, node by node: the user's loop.
+function s = octaveSweep(nodePot, edgePot, g, s)
+  for n = 1:g.nNodes
+    p = nodePot(n, :);
+    for e = g.nodeEdges{n}
+      a = g.edgeEnds(e, 1); b = g.edgeEnds(e, 2);
+      if a == n, p = p .* edgePot(:, s(b), e)'; else p = p .* edgePot(s(a), :, e); end
+    end
+    s(n) = find(cumsum(p / sum(p)) > rand(), 1);
+  end
+end
+
+% A time ratio (MEX over peer) in words.
+function w = words(ratio)
+  if ratio < 1
+    w = sprintf('%.2f x faster', 1 / ratio);
+  else
+    w = sprintf('%.2f x slower', ratio);
+  end
+end
+
+function w = spreadWords(ratios)
+  lo = min(ratios); hi = max(ratios);
+  if hi < 1
+    w = sprintf('%.2f–%.2f x faster', 1 / hi, 1 / lo);
+  elseif lo >= 1
+    w = sprintf('%.2f–%.2f x slower', lo, hi);
+  else
+    w = sprintf('%.2f x faster – %.2f x slower', 1 / lo, hi);
+  end
+end
+
+% One table line: the MEX times against the peer's, round by round; checks
+% holds the checks' share of the call in each round ([] for none); goalRatio
+% is the largest time ratio that meets the goal ([] for none, Inf when only
+% the checks are held to their bound).
+function report(csvFile, name, workload, unit, scale, tMex, peerName, tPeer, checks, ...
+                goalRatio, goalText)
+  ratios = tMex ./ tPeer;
+  med = median(ratios);
+  checksText = '-';
+  checksMet = true;
+  if ~isempty(checks)
+    checksText = sprintf('%.2f %% (%.2f–%.2f %%)', 100 * median(checks), 100 * min(checks), ...
+                         100 * max(checks));
+    checksMet = median(checks) < 0.05;
+  end
+  verdict = '-';
+  if ~isempty(goalRatio)
+    if med <= goalRatio && checksMet, verdict = 'met'; else, verdict = 'NOT met'; end
+  end
+  fprintf('| %s (Octave) | %s | %s | %d | %.4g | %s | %.4g | %s (%s) | %s | %s | %s |\n', ...
+          name, workload, unit, numel(ratios), scale * median(tMex), peerName, ...
+          scale * median(tPeer), words(med), spreadWords(ratios), checksText, goalText, verdict);
+  if csvFile >= 0
+    fprintf(csvFile, '%s (Octave),"%s",%s,%d,%.6g,%s,%.6g,%.6g,%.6g,%.6g,"%s",%s\n', name, ...
+            workload, unit, numel(ratios), scale * median(tMex), peerName, ...
+            scale * median(tPeer), med, min(ratios), max(ratios), goalText, verdict);
+  end
+  fprintf(stderr, '  %s, %s: %d rounds\n', name, workload, numel(ratios));
+end
+
+if ~exist('quillonBenchRounds', 'var'), quillonBenchRounds = 7; end
+rounds = quillonBenchRounds;
+csvFile = -1;
+if exist('quillonBenchCsv', 'var')
+  csvFile = fopen(quillonBenchCsv, 'w');
+  fprintf(csvFile, ['kernel,workload,unit,rounds,kernel_median,peer,peer_median,' ...
+                    'ratio_median,ratio_min,ratio_max,goal,verdict\n']);
 end
 
 randn('seed', 1); rand('seed', 1);
-fprintf('\n| function | workload | MEX call | Octave peer (speed-up) | argument checks | goal |\n');
-fprintf('|---|---|---|---|---|---|\n');
+fprintf(['\n| function | workload | unit | rounds | MEX call, median | Octave peer | ' ...
+         'peer, median | MEX against peer: median (range over the rounds) | ' ...
+         'argument checks: share of the call, median (range) | goal | verdict |\n']);
+fprintf('|---|---|---|---:|---:|---|---:|---|---|---|---|\n');
 
 % --- projections -------------------------------------------------------------
 n = 1e6;
@@ -158,11 +262,10 @@ for fn = {'clipByPivot', 'clipByQueue', 'clipByOrder'}
     if sum(b) > tau || strcmp(name, 'clipByPivot')
       assert(max(abs(x - xPeer)) < 1e-9);
     end
-    tMex = medianTime(@() f(b, tau), 7);
-    tPeer = medianTime(@() sortProjection(b, tau), 3);
-    tTiny = medianTime(@() f(tiny, 0.25), 50);
-    printRow(name, sprintf('n=1e6 %s, keep 1%%', input{1}), tMex, 'sort+cumsum', tPeer, ...
-             tTiny / tMex, 'checks < 5%');
+    t = interleaved({{@() f(b, tau), 1, 1}, {@() sortProjection(b, tau), 1, 1}, ...
+                     {@() f(tiny, 0.25), 1, 50}}, rounds);
+    report(csvFile, name, sprintf('n=1e6 %s, keep 1 %%', input{1}), 's/call', 1, t(:, 1), ...
+           'sort+cumsum', t(:, 2), t(:, 3) ./ t(:, 1), Inf, 'checks < 5 %');
   end
 end
 
@@ -173,14 +276,15 @@ nodeFeatures = randn(nI, 10, g.nNodes);
 ef = Quillon_linkCovariates(nodeFeatures, g.edgeEnds + 0);
 efPeer = cat(2, nodeFeatures(:, :, g.edgeEnds(:, 1)), nodeFeatures(:, :, g.edgeEnds(:, 2)));
 assert(isequal(ef, efPeer));
-tMex = medianTime(@() Quillon_linkCovariates(nodeFeatures, g.edgeEnds + 0), 9);
-tPeer = medianTime(@() cat(2, nodeFeatures(:, :, g.edgeEnds(:, 1)), ...
-                              nodeFeatures(:, :, g.edgeEnds(:, 2))), 9);
 badEnds = g.edgeEnds; badEnds(end) = g.nNodes + 1;
-tReject = rejectedTime(@() Quillon_linkCovariates(nodeFeatures, badEnds + 0), 9) - ...
-          rejectedTime(@() Quillon_linkCovariates('x', badEnds + 0), 9);
-printRow('Quillon_linkCovariates', '32x32, 100 inst, 10 node feat', tMex, 'indexing', tPeer, ...
-         tReject / tMex, 'checks < 5%');
+t = interleaved({{@() Quillon_linkCovariates(nodeFeatures, g.edgeEnds + 0), 1, 1}, ...
+                 {@() cat(2, nodeFeatures(:, :, g.edgeEnds(:, 1)), ...
+                          nodeFeatures(:, :, g.edgeEnds(:, 2))), 1, 1}, ...
+                 {@() expectRejected(@() Quillon_linkCovariates(nodeFeatures, badEnds + 0)), ...
+                  1, 1}, ...
+                 {@() expectRejected(@() Quillon_linkCovariates('x', badEnds + 0)), 1, 1}}, rounds);
+report(csvFile, 'Quillon_linkCovariates', '32x32, 100 inst, 10 node feat', 's/call', 1, ...
+       t(:, 1), 'indexing', t(:, 2), (t(:, 3) - t(:, 4)) ./ t(:, 1), Inf, 'checks < 5 %');
 
 % --- pseudo-likelihood with gradient (and curvature in the MEX call) ---------
 nF = 5; nEF = 10;
@@ -202,14 +306,6 @@ for tied = [1 0]
   [fPeer, gNodePeer] = plPeer(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, g, tied);
   assert(abs(fMex - fPeer) < 1e-8 * abs(fPeer));
   assert(max(abs(gradBefore - gNodePeer(:))) < 1e-8 * max(abs(gNodePeer(:))));
-  tMex = medianTime(call, 5);
-  tPeer = medianTime(@() plPeer(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, g, tied), 3);
-  tReject = rejectedTime(@() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], nodeFeatures, ...
-      edgeFeatures, labels + 0, nodePot, edgePot, g.edgeEnds + 0, g.nodeEdgeStart + 0, ...
-      badList + 0, tied, nnc, eec, enc), 5) - ...
-      rejectedTime(@() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], 'x', ...
-      edgeFeatures, labels + 0, nodePot, edgePot, g.edgeEnds + 0, g.nodeEdgeStart + 0, ...
-      badList + 0, tied, nnc, eec, enc), 5);
   % Objective and gradients only, as the peer computes: [] curvature.
   callSkip = @() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], nodeFeatures, edgeFeatures, ...
       labels + 0, nodePot, edgePot, g.edgeEnds + 0, g.nodeEdgeStart + 0, g.nodeEdgeList + 0, ...
@@ -218,40 +314,68 @@ for tied = [1 0]
       edgeFeatures, labels, nodePot, edgePot, g.edgeEnds, g.nodeEdgeStart, g.nodeEdgeList, ...
       tied, [], [], []);
   assert(fSkip == fMex && isequal(gNodeSkip, gradBefore));
-  tSkip = medianTime(callSkip, 5);
-  printRow('Quillon_condLikCurv', sprintf('32x32, 5/10 feat, 100 inst, tied=%d, [] curvature', ...
-           tied), tSkip, 'loop over nodes', tPeer, tReject / tSkip, '>= 20x faster, checks < 5%');
-  printRow('Quillon_condLikCurv', sprintf('32x32, 5/10 feat, 100 inst, tied=%d, with curvature', ...
-           tied), tMex, 'loop over nodes', tPeer, tReject / tMex, '(peer has no curvature)');
+  rejectLate = @() expectRejected(@() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], ...
+      nodeFeatures, edgeFeatures, labels + 0, nodePot, edgePot, g.edgeEnds + 0, ...
+      g.nodeEdgeStart + 0, badList + 0, tied, nnc, eec, enc));
+  rejectEarly = @() expectRejected(@() Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], 'x', ...
+      edgeFeatures, labels + 0, nodePot, edgePot, g.edgeEnds + 0, g.nodeEdgeStart + 0, ...
+      badList + 0, tied, nnc, eec, enc));
+  t = interleaved({{callSkip, 1, 1}, {call, 1, 1}, ...
+                   {@() plPeer(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, g, tied), ...
+                    1, 1}, ...
+                   {rejectLate, 1, 1}, {rejectEarly, 1, 1}}, rounds);
+  checks = t(:, 4) - t(:, 5);
+  report(csvFile, 'Quillon_condLikCurv', ...
+         sprintf('32x32, 5/10 feat, 100 inst, tied=%d, [] curvature', tied), 's/call', 1, ...
+         t(:, 1), 'loop over nodes', t(:, 3), checks ./ t(:, 1), 1 / 30, ...
+         'at least 30 x faster, checks < 5 %');
+  report(csvFile, 'Quillon_condLikCurv', ...
+         sprintf('32x32, 5/10 feat, 100 inst, tied=%d, with curvature', tied), 's/call', 1, ...
+         t(:, 2), 'loop over nodes', t(:, 3), checks ./ t(:, 2), [], '(peer has no curvature)');
   clear nnc eec enc;
 end
 
 % --- sampler ------------------------------------------------------------------
-g = makeGrid(100);
-nodePot = 0.5 + 1.5 * rand(g.nNodes, 2);
-edgePot = repmat([2 1; 1 2], [1 1 g.nEdges]);
-nStates = int32(2 * ones(g.nNodes, 1));
-sweeps = 10;
-draw = @() Quillon_chainDraw(nodePot, edgePot, g.edgeEnds + 0, nStates, g.nodeEdgeStart + 0, ...
-                             g.nodeEdgeList + 0, sweeps);
-% One sweep in Octave, node by node: the user's loop.
-function s = octaveSweep(nodePot, edgePot, g, s)
-  for n = 1:g.nNodes
-    p = nodePot(n, :);
-    for e = g.nodeEdges{n}
-      a = g.edgeEnds(e, 1); b = g.edgeEnds(e, 2);
-      if a == n, p = p .* edgePot(:, s(b), e)'; else p = p .* edgePot(s(a), :, e); end
-    end
-    s(n) = find(cumsum(p / sum(p)) > rand(), 1);
+sweeps = 100;
+nFloor = 1e5;
+floorPot = ones(nFloor, 1);
+floorPotEdges = zeros(1, 1, 0);
+floorEnds = int32(zeros(0, 2));
+floorStates = int32(ones(nFloor, 1));
+floorStart = int32(ones(nFloor + 1, 1));
+floorList = int32(zeros(0, 1));
+floorCall = @() Quillon_chainDraw(floorPot, floorPotEdges, floorEnds, floorStates, ...
+                                  floorStart + 0, floorList, 0);
+models = {makeGrid(100), 2, '2 states, 100x100 grid, 100 sweeps'; ...
+          makeChain(1e4), 5, '5 states, chain of 1e4, 100 sweeps'};
+for m = 1:rows(models)
+  [g, k, workload] = models{m, :};
+  nodePot = 0.5 + 1.5 * rand(g.nNodes, k);
+  edgePot = repmat(ones(k) + eye(k), [1 1 g.nEdges]);
+  nStates = int32(k * ones(g.nNodes, 1));
+  draw = @(nSweeps) Quillon_chainDraw(nodePot, edgePot, g.edgeEnds + 0, nStates, ...
+                                      g.nodeEdgeStart + 0, g.nodeEdgeList + 0, nSweeps);
+  calls = {{@() draw(sweeps), sweeps * g.nNodes, 1}, {floorCall, nFloor, 1}};
+  if k == 2
+    % The user's loop, one sweep, and the checks held against a call of 10 sweeps.
+    s0 = double(draw(1));
+    badList = g.nodeEdgeList; badList(end) = badList(1);
+    calls = [calls, {{@() octaveSweep(nodePot, edgePot, g, s0), g.nNodes, 1}, ...
+                     {@() draw(10), 1, 1}, ...
+                     {@() expectRejected(@() Quillon_chainDraw(nodePot, edgePot, ...
+                          g.edgeEnds + 0, nStates, g.nodeEdgeStart + 0, badList + 0, 10)), ...
+                      1, 1}, ...
+                     {@() expectRejected(@() Quillon_chainDraw('x', edgePot, g.edgeEnds + 0, ...
+                          nStates, g.nodeEdgeStart + 0, badList + 0, 10)), 1, 1}}];
+  end
+  t = interleaved(calls, rounds);
+  report(csvFile, 'Quillon_chainDraw', workload, 'ns/update', 1e9, t(:, 1), ...
+         'rand() floor (a call without sweeps, per node)', t(:, 2), [], 2, ...
+         'at most 2 x slower than rand()');
+  if k == 2
+    report(csvFile, 'Quillon_chainDraw', workload, 'ns/update', 1e9, t(:, 1), ...
+           'loop over nodes', t(:, 3), (t(:, 5) - t(:, 6)) ./ t(:, 4), Inf, ...
+           'checks < 5 % of a 10-sweep call');
   end
 end
-tMex = medianTime(draw, 5) / sweeps;
-s0 = double(draw());
-tPeer = medianTime(@() octaveSweep(nodePot, edgePot, g, s0), 1);
-badList = g.nodeEdgeList; badList(end) = badList(1);
-tReject = rejectedTime(@() Quillon_chainDraw(nodePot, edgePot, g.edgeEnds + 0, nStates, ...
-    g.nodeEdgeStart + 0, badList + 0, sweeps), 5) - ...
-    rejectedTime(@() Quillon_chainDraw('x', edgePot, g.edgeEnds + 0, nStates, ...
-    g.nodeEdgeStart + 0, badList + 0, sweeps), 5);
-printRow('Quillon_chainDraw', '2 states, 100x100 grid, per sweep', tMex, 'loop over nodes', ...
-         tPeer, tReject / (tMex * sweeps), 'checks < 5%');
+if csvFile >= 0, fclose(csvFile); end

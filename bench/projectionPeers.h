@@ -4,6 +4,7 @@
 #define QUILLON_BENCH_PROJECTIONPEERS_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -55,6 +56,20 @@ inline double radiusKeeping(const std::vector<double>& b, double fraction) {
   double tau = 0;
   for (size_t k = 0; k < keep && k < sorted.size(); ++k) tau += std::max(sorted[k] - threshold, 0.0);
   return tau;
+}
+
+// The two inputs of the projection rows: standard normal entries, and their
+// absolute values (all positive, as when magnitudes are projected).
+enum Input { SIGNED, MAGNITUDES };
+
+inline const char* inputName(Input input) { return input == SIGNED ? "normal" : "abs(normal)"; }
+
+inline std::vector<double> inputVector(int n, Input input) {
+  std::vector<double> b = normalVector(n);
+  if (input == MAGNITUDES) {
+    for (double& v : b) v = std::fabs(v);
+  }
+  return b;
 }
 
 }  // namespace quillon::bench

@@ -1,144 +1,272 @@
 #!/usr/bin/env python3
 """The benchmark suite: every kernel at its workload beside its peers, one table.
 
-    python3 bench/run_suite.py [BUILD_DIR] [--octave] [--min-time SECONDS]
+    python3 bench/run_suite.py [BUILD_DIR] [--octave] [--rounds R] [--min-time SECONDS]
 
 BUILD_DIR is a Release build with the benchmarks (default: build). Each
-bench_* program runs its kernel and the kernel's peers in one process; this
-script picks the rows of the workloads below, and prints time per element
-(per node update, per instance-node term) and the ratio to each peer, with the
-goal each ratio is held against. With --octave it also runs
-bench/octave_bench.m in octave-cli on BUILD_DIR/octave and appends its rows.
-Ratios come from one run; absolute times on a shared machine are noise.
+bench_* program runs its rows (a workload: the kernel and its peers) in one
+process, row by row: a warm-up round, then R rounds (default 7) in which the
+contenders run one after another, in alternating order. A ratio is formed in
+each round from the two times of that round, and the table gives its median
+and its range over the rounds; a goal is met when the median meets it. With
+--octave it also runs bench/octave_bench.m in octave-cli on BUILD_DIR/octave,
+which does the same at the Octave level.
+
+Written to BUILD_DIR/bench: rounds.csv (every measurement), summary.csv (one
+line per table line, C++ and Octave) and scaling.png (time per element
+against n for the projections, time per update of the sampler against its
+generator floor). Progress goes to stderr.
 """
-import json
+import csv
+import io
 import os
+import statistics
 import subprocess
 import sys
+from collections import defaultdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PROGRAMS = ["bench_clipByPivot", "bench_clipByQueue", "bench_clipByOrder", "bench_scaling",
+            "bench_chainDraw", "bench_condLikCurv", "bench_linkCovariates"]
+# Contenders that time a part of a call (or of its floor), shown by their time alone.
+PARTS = {"start", "checks", "layout copy"}
 
 
-def run(build, program, pattern, min_time):
+def run_program(build, program, rounds, min_time):
+    """{row: {contender: [ns per unit in rounds 1..R]}} and the raw lines."""
     path = os.path.join(build, "bench", program)
     if not os.path.exists(path):
         sys.exit(f"{path} is missing: build with -DQUILLON_BUILD_BENCHMARKS=ON")
-    out = subprocess.run(
-        [path, f"--benchmark_filter={pattern}", "--benchmark_format=json",
-         f"--benchmark_min_time={min_time}"],
-        check=True, capture_output=True, text=True).stdout
-    rows = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("error_occurred"):
-            sys.exit(f"{program} {b['name']}: {b.get('error_message')}")
-        rows[b["name"]] = b
-    return rows
+    print(f"{program}:", file=sys.stderr, flush=True)
+    out = subprocess.run([path, f"--rounds={rounds}", f"--benchmark_min_time={min_time}"],
+                         check=True, stdout=subprocess.PIPE, text=True).stdout
+    lines = list(csv.DictReader(io.StringIO(out)))
+    data = defaultdict(lambda: defaultdict(list))
+    for line in lines:
+        if int(line["round"]) > 0:  # round 0 is the warm-up
+            data[line["row"]][line["contender"]].append(float(line["ns_per_unit"]))
+    return data, lines
 
 
-def ns_per_element(b):
-    return b["per_element"] * 1e9  # the counter holds seconds per element
+def faster_or_slower(ratio):
+    """A time ratio kernel/peer in words: '1.52 x faster', '1.10 x slower'."""
+    return f"{1 / ratio:.2f} x faster" if ratio < 1 else f"{ratio:.2f} x slower"
 
 
-def ns_per_rate(b, counter):
-    return 1e9 / b[counter]
+def spread(ratios):
+    lo, hi = min(ratios), max(ratios)
+    if hi < 1:
+        return f"{1 / hi:.2f}–{1 / lo:.2f} x faster"
+    if lo >= 1:
+        return f"{lo:.2f}–{hi:.2f} x slower"
+    return f"{1 / lo:.2f} x faster – {hi:.2f} x slower"
+
+
+def goal_words(goal, peer):
+    return f"not slower than {peer}" if goal == 1 else f"at most {goal:g} x slower than {peer}"
+
+
+class Table:
+    def __init__(self, data):
+        self.data = data
+        self.lines = []  # dicts, one per table line
+
+    def add(self, kernel, workload, unit, row, contender, peer, goal=None, others=(),
+            label=None):
+        times = self.data[row]
+        k, p = times[contender], times[peer]
+        ratios = [a / b for a, b in zip(k, p)]
+        median = statistics.median(ratios)
+        def other(name):
+            text = f"{name} {statistics.median(times[name]):.3g}"
+            if name in PARTS:  # a part of the call's cost, not a rival
+                return text
+            ratio = statistics.median([a / b for a, b in zip(k, times[name])])
+            return f"{text} ({faster_or_slower(ratio)})"
+        other_text = "; ".join(other(name) for name in others) or "-"
+        self.lines.append({
+            "kernel": kernel, "workload": workload, "unit": unit, "rounds": len(ratios),
+            "kernel_median": statistics.median(k), "peer": label or peer,
+            "peer_median": statistics.median(p), "ratio_median": median,
+            "ratio_min": min(ratios), "ratio_max": max(ratios),
+            "goal": goal_words(goal, label or peer) if goal else "-",
+            "verdict": "-" if goal is None else ("met" if median <= goal else "NOT met"),
+            "others": other_text, "spread": spread(ratios)})
+
+    def markdown(self):
+        out = ["| kernel | workload | unit | rounds | kernel, median | peer | peer, median | "
+               "kernel against peer: median (range over the rounds) | goal | verdict | "
+               "other peers and parts: median (kernel against the peer) |",
+               "|---|---|---|---:|---:|---|---:|---|---|---|---|"]
+        for t in self.lines:
+            out.append(f"| {t['kernel']} | {t['workload']} | {t['unit']} | {t['rounds']} | "
+                       f"{t['kernel_median']:.3g} | {t['peer']} | {t['peer_median']:.3g} | "
+                       f"{faster_or_slower(t['ratio_median'])} ({t['spread']}) | {t['goal']} | "
+                       f"{t['verdict']} | {t['others']} |")
+        return "\n".join(out)
+
+
+WORDS = """
+Workloads: "normal" is n standard normal entries; "abs(normal)" their absolute
+values, all positive (signed entries sum to about 0, below every radius, so
+clipByOrder and clipByQueue take their early copy there). "keep P %": the
+radius keeps about P % of the entries positive. "n=1e7 against 1e5": the
+kernel's time per element at n = 1e7 against its own at n = 1e5, the
+flatness of a linear-time search. The sampler rows make 100 sweeps of a
+1e4-node model; "rand()" is one rand() call per node update, the
+generator's floor; "start" a call without sweeps on 1e5 nodes without edges,
+per node (one rand() each, the floor as the Octave script measures it);
+"checks" the graph check of the gateway, per node (per term for the
+pseudo-likelihood). "layout copy" copies both feature arrays of the call into
+an instance-contiguous layout, per term. Times are medians over the rounds
+(ns per element, node update, term or result entry); a ratio is formed in
+each round from that round's two times.""".strip()
+
+
+def build_table(data):
+    t = Table(data)
+    for input_name in ("normal", "abs(normal)"):
+        for keep in (1, 10, 50):
+            t.add("clipByPivot", f"n=1e6 {input_name}, keep {keep} %", "ns/elem",
+                  f"clipByPivot/{input_name}/n=1e6/keep={keep}", "clipByPivot", "Condat", 1.0,
+                  ("std::sort", "memcpy"))
+    for input_name in ("normal", "abs(normal)"):
+        for keep in (1, 10, 50):
+            t.add("clipByPivot", f"{input_name}, keep {keep} %, n=1e7 against 1e5", "ns/elem",
+                  f"clipByPivot/{input_name}/n=1e7-vs-1e5/keep={keep}", "n=1e7", "n=1e5", 1.25,
+                  label="itself at n=1e5")
+    for keep in (1, 10, 50):
+        t.add("clipByQueue projectI", f"n=1e6 abs(normal), keep {keep} %", "ns/elem",
+              f"clipByQueue/abs(normal)/n=1e6/keep={keep}", "projectI", "Condat",
+              1.0 if keep == 1 else None, ("projectD", "std::sort", "memcpy"))
+    t.add("clipByOrder", "n=1e6 normal, keep 10 % (early copy)", "ns/elem",
+          "clipByOrder/normal/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
+    t.add("clipByOrder", "n=1e6 abs(normal), keep 10 % (sorts)", "ns/elem",
+          "clipByOrder/abs(normal)/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
+    t.add("Quillon_chainDraw", "2 states, 100x100 grid, 100 sweeps", "ns/update",
+          "chainDraw/2-states-grid/nodes=10000", "chainDraw", "rand()", 2.0, ("start", "checks"))
+    t.add("Quillon_chainDraw", "5 states, chain of 1e4, 100 sweeps", "ns/update",
+          "chainDraw/5-states-chain/nodes=10000", "chainDraw", "rand()", 2.0, ("start", "checks"))
+    for side in (32, 8):
+        for tied in (1, 0):
+            others = ("layout copy", "checks") if side == 32 else ()
+            t.add("Quillon_condLikCurv",
+                  f"{side}x{side}, 5/10 feat, 100 inst, tied={tied}, no curvature", "ns/term",
+                  f"condLikCurv/{side}x{side}/tied={tied}", "no curvature", "with curvature",
+                  None, others)
+    t.add("Quillon_linkCovariates", "32x32, 100 inst, 10 node feat", "ns/entry",
+          "linkCovariates/32x32/100-instances/10-features", "linkCovariates", "result-size copy",
+          2.0)
+    return t
+
+
+def write_plot(data, out_dir):
+    """scaling.png: the projections' ns per element against n, the sampler's ns
+    per update against the number of nodes beside rand()."""
+    medians = lambda row, name: statistics.median(data[row][name])
+    proj = os.path.join(out_dir, "scaling-projections.dat")
+    names = ["clipByPivot", "clipByQueue", "clipByOrder", "Condat", "std::sort", "memcpy"]
+    with open(proj, "w") as f:
+        for exp in (4, 5, 6, 7):
+            row = f"scaling/abs(normal)/n=1e{exp}/keep=10"
+            f.write(f"{10 ** exp} " + " ".join(f"{medians(row, n):.6g}" for n in names) + "\n")
+    sampler = os.path.join(out_dir, "scaling-sampler.dat")
+    with open(sampler, "w") as f:
+        for grid_side, chain_length in ((10, 100), (32, 1000), (100, 10000), (316, 100000),
+                                        (1000, 1000000)):
+            g = f"chainDraw/2-states-grid/nodes={grid_side * grid_side}"
+            c = f"chainDraw/5-states-chain/nodes={chain_length}"
+            f.write(f"{grid_side * grid_side} {medians(g, 'chainDraw'):.6g} "
+                    f"{medians(g, 'rand()'):.6g} {chain_length} {medians(c, 'chainDraw'):.6g} "
+                    f"{medians(c, 'rand()'):.6g}\n")
+    png = os.path.join(out_dir, "scaling.png")
+    series = []
+    for i, name in enumerate(names):
+        source = f"'{proj}'" if i == 0 else "''"
+        series.append(f"{source} using 1:{i + 2} title '{name}' with linespoints")
+    script = f"""
+set terminal pngcairo size 1100,440 font 'sans,10'
+set output '{png}'
+set multiplot layout 1,2
+set logscale xy
+set grid
+set key outside bottom center horizontal maxrows 2
+set format x '10^{{%T}}'
+set title 'Projections, abs(normal), keep 10 %: time per element'
+set xlabel 'n'
+set ylabel 'ns per element (median of the rounds)'
+plot {", ".join(series)}
+set title 'Quillon\\_chainDraw: time per node update'
+set xlabel 'nodes'
+set ylabel 'ns per node update (median of the rounds)'
+set yrange [10:300]
+plot '{sampler}' using 1:2 title '2 states, grid' with linespoints, \\
+     '' using 4:5 title '5 states, chain' with linespoints, \\
+     '' using 1:3 title 'rand(), one call per update' with linespoints
+unset multiplot
+"""
+    try:
+        subprocess.run(["gnuplot"], input=script, text=True, check=True)
+    except FileNotFoundError:
+        print("gnuplot is missing: no plot", file=sys.stderr)
+        return None
+    return png
 
 
 def main():
     args = sys.argv[1:]
-    build, octave, min_time = "build", False, "0.2"
+    build, octave, rounds, min_time = "build", False, 7, "0.05"
     while args:
         a = args.pop(0)
         if a == "--octave":
             octave = True
+        elif a == "--rounds":
+            rounds = int(args.pop(0))
         elif a == "--min-time":
             min_time = args.pop(0)
         else:
             build = a
-    table = []  # kernel, workload, unit, ns, [(peer, peer ns)], goal text, met or None
-
-    def row(kernel, workload, unit, ns, peers, goal_peer=None, goal=None):
-        verdict, goal_text = None, "-"
-        for name, peer_ns in peers:
-            if name == goal_peer and goal is not None:
-                goal_text = f"<= {goal:g}x {name}"
-                verdict = ns / peer_ns <= goal
-        table.append((kernel, workload, unit, ns, peers, goal_text, verdict))
-
-    # Pivot search: three radii at 1e6 against Condat, and flatness 1e5..1e7.
-    pivot = run(build, "bench_clipByPivot", r"n:(100000|1000000|10000000)/", min_time)
-    pivot.update(run(build, "bench_clipByPivot", r"BM_copyPeer/n:1000000$", min_time))
-    copy6 = ns_per_element(pivot["BM_copyPeer/n:1000000"])
-    for keep in (1, 10, 50):
-        key = f"n:1000000/keepPercent:{keep}"
-        ns = ns_per_element(pivot["BM_clipByPivot/" + key])
-        row("clipByPivot", f"n=1e6 normal, keep {keep}%", "ns/elem", ns,
-            [("Condat", ns_per_element(pivot["BM_condatPeer/" + key])),
-             ("std::sort", ns_per_element(pivot["BM_sortProjectionPeer/" + key])),
-             ("memcpy", copy6)], "Condat", 1.0)
-    for keep in (1, 10, 50):
-        small = ns_per_element(pivot[f"BM_clipByPivot/n:100000/keepPercent:{keep}"])
-        large = ns_per_element(pivot[f"BM_clipByPivot/n:10000000/keepPercent:{keep}"])
-        row("clipByPivot", f"n=1e7 vs 1e5, keep {keep}%", "ns/elem", large,
-            [("itself at 1e5", small)], "itself at 1e5", 1.25)
-
-    # Heap projection at 1e6.
-    queue = run(build, "bench_clipByQueue", r"n:1000000(/|$)", min_time)
-    for keep in (1, 10, 50):
-        key = f"n:1000000/keepPercent:{keep}"
-        ns = ns_per_element(queue["BM_projectI/" + key])
-        row("clipByQueue projectI", f"n=1e6 abs(normal), keep {keep}%", "ns/elem", ns,
-            [("Condat", ns_per_element(queue["BM_condatPeer/" + key])),
-             ("std::sort", ns_per_element(queue["BM_sortProjectionPeer/" + key])),
-             ("memcpy", ns_per_element(queue["BM_copyPeer/n:1000000"]))],
-            "Condat" if keep == 1 else None, 1.0)
-
-    # Sort projection at 1e6: signed entries take the early copy, abs(normal) sorts.
-    order = run(build, "bench_clipByOrder", r"n:1000000(/|$)", min_time)
-    for flag, label in ((0, "n=1e6 normal (early copy)"), (1, "n=1e6 abs(normal) (sorts)")):
-        key = f"n:1000000/positive:{flag}"
-        row("clipByOrder", label, "ns/elem", ns_per_element(order["BM_clipByOrder/" + key]),
-            [("std::sort", ns_per_element(order["BM_stdSortPeer/" + key])),
-             ("memcpy", ns_per_element(order["BM_copyPeer/n:1000000"]))], "std::sort", 1.2)
-
-    # Sampler: node updates against one rand() each.
-    chain = run(build, "bench_chainDraw", r"BM_(chainDraw|randPeer)", min_time)
-    rand_ns = ns_per_rate(chain["BM_randPeer"], "updates/s")
-    for name, label in (("BM_chainDraw_grid2", "2 states, 100x100 grid"),
-                        ("BM_chainDraw_chain5", "5 states, chain of 1e4")):
-        row("Quillon_chainDraw", label, "ns/update", ns_per_rate(chain[name], "updates/s"),
-            [("rand()", rand_ns)], "rand()", 2.0)
-
-    # Pseudo-likelihood (its goal is against Octave code: see the Octave rows).
-    cond = run(build, "bench_condLikCurv", r"side:32/", min_time)
-    for tied in (1, 0):
-        for curv, what in ((0, "no curvature"), (1, "with curvature")):
-            b = cond[f"BM_condLikCurv/side:32/tied:{tied}/curv:{curv}"]
-            table.append(("Quillon_condLikCurv",
-                          f"32x32, 5/10 feat, 100 inst, tied={tied}, {what}", "ns/term",
-                          ns_per_rate(b, "terms/s"), [], "in Octave: see below", None))
-
-    # Edge features against a copy of the result's size.
-    link = run(build, "bench_linkCovariates", r".", min_time)
-    row("Quillon_linkCovariates", "32x32, 100 inst, 10 node feat", "ns/entry",
-        ns_per_element(link["BM_linkCovariates"]),
-        [("result-size copy", ns_per_element(link["BM_resultCopyPeer"]))], "result-size copy", 2.0)
-
-    lines = ["| kernel | workload | unit | kernel | peers: time (kernel/peer) | goal | |",
-             "|---|---|---|---:|---|---|---|"]
-    for kernel, workload, unit, ns, peers, goal_text, verdict in table:
-        peer_text = "; ".join(f"{name} {peer_ns:.3g} ({ns / peer_ns:.2f}x)"
-                              for name, peer_ns in peers) or "-"
-        mark = "-" if verdict is None else ("met" if verdict else "NOT met")
-        lines.append(f"| {kernel} | {workload} | {unit} | {ns:.3g} | {peer_text} | "
-                     f"{goal_text} | {mark} |")
-    print("\n".join(lines))
+    if rounds < 7:
+        print("note: fewer than 7 rounds; the verdicts are not the suite's", file=sys.stderr)
+    out_dir = os.path.join(build, "bench")
+    data, raw = {}, []
+    for program in PROGRAMS:
+        rows, lines = run_program(build, program, rounds, min_time)
+        data.update(rows)
+        raw.extend(lines)
+    with open(os.path.join(out_dir, "rounds.csv"), "w", newline="") as f:
+        writer = csv.DictWriter(f, ["row", "contender", "round", "ns_per_unit"])
+        writer.writeheader()
+        writer.writerows(raw)
+    table = build_table(data)
+    print(table.markdown())
+    print()
+    print(WORDS)
     sys.stdout.flush()
+    png = write_plot(data, out_dir)
+
+    fields = ["kernel", "workload", "unit", "rounds", "kernel_median", "peer", "peer_median",
+              "ratio_median", "ratio_min", "ratio_max", "goal", "verdict"]
+    summary = os.path.join(out_dir, "summary.csv")
+    with open(summary, "w", newline="") as f:
+        writer = csv.DictWriter(f, fields, extrasaction="ignore")
+        writer.writeheader()
+        writer.writerows(table.lines)
 
     if octave:
         script = os.path.join(HERE, "octave_bench.m")
         octave_dir = os.path.abspath(os.path.join(build, "octave"))
+        octave_csv = os.path.abspath(os.path.join(out_dir, "octave-summary.csv"))
         subprocess.run(["octave-cli", "--no-history", "--norc", "--quiet", "--eval",
-                        f"addpath('{octave_dir}'); run('{script}')"], check=True)
+                        f"addpath('{octave_dir}'); quillonBenchRounds = {rounds}; "
+                        f"quillonBenchCsv = '{octave_csv}'; run('{script}')"], check=True)
+        with open(octave_csv) as f, open(summary, "a", newline="") as out:
+            rows = list(csv.DictReader(f))
+            writer = csv.DictWriter(out, fields, extrasaction="ignore")
+            writer.writerows(rows)
+        os.remove(octave_csv)
+    print(f"\nWritten: {os.path.join(out_dir, 'rounds.csv')}, {summary}"
+          + (f", {png}" if png else ""), file=sys.stderr)
 
 
 if __name__ == "__main__":
