@@ -8,7 +8,8 @@
 #                and packaging/octave/post_install.m goes in as it is
 # GENERATED_DIR  DESCRIPTION, INDEX and src/Makefile, written by CMake for this release
 # src:FILE       a file of the source tree (relative), copied to src/FILE
-# inst:FILE      a help file of the source tree (relative), copied to inst/
+# inst:FILE      a help or toolkit file of the source tree (relative), copied to
+#                inst/, or to inst/private/ from a private/ folder
 #
 # The CMake target quillon_octave_package calls this with the extensions that
 # exist in the tree and the units they are built from.
@@ -44,6 +45,10 @@ for entry in "$@"; do
     src:*)
       mkdir -p "$package/src/$(dirname "$file")"
       cp "$source_dir/$file" "$package/src/$file"
+      ;;
+    inst:*/private/*)
+      mkdir -p "$package/inst/private"
+      cp "$source_dir/$file" "$package/inst/private/"
       ;;
     inst:*)
       cp "$source_dir/$file" "$package/inst/"
