@@ -31,11 +31,12 @@ function varargout = Quillon_seedDraws(varargin)
 %     generator as it was.
 %
 %   Example:
+%     % The same seed, the same draws, bit for bit.
 %     Quillon_seedDraws(42);
 %     a = clipByPivot([3; 1; 2], 3);
 %     Quillon_seedDraws(42);
 %     b = clipByPivot([3; 1; 2], 3);
-%     isequal(a, b)    % true: the same draws, bit for bit
+%     isequal(a, b)    % true
 %
 %   See also Quillon_chainDraw, clipByPivot, quillon_sample.
   quillon_notBuilt(mfilename('fullpath'));
