@@ -5,7 +5,8 @@
 #
 # OUTPUT         the tarball to write, NAME-VERSION.tar.gz; its one top folder is NAME-VERSION
 # SOURCE_DIR     the Quillon source tree; its LICENSE becomes the package's COPYING,
-#                and packaging/octave/post_install.m goes in as it is
+#                and its NEWS (shown by "news quillon") and
+#                packaging/octave/post_install.m go in as they are
 # GENERATED_DIR  DESCRIPTION, INDEX and src/Makefile, written by CMake for this release
 # src:FILE       a file of the source tree (relative), copied to src/FILE
 # inst:FILE      a help or toolkit file of the source tree (relative), copied to
@@ -37,7 +38,7 @@ mkdir -p "$package/src" "$package/inst"
 cp "$generated_dir/DESCRIPTION" "$generated_dir/INDEX" "$package/"
 cp "$generated_dir/src/Makefile" "$package/src/"
 cp "$source_dir/LICENSE" "$package/COPYING"
-cp "$source_dir/packaging/octave/post_install.m" "$package/"
+cp "$source_dir/NEWS" "$source_dir/packaging/octave/post_install.m" "$package/"
 for entry in "$@"; do
   file=${entry#*:}
   [ -f "$source_dir/$file" ] || { echo "$0: no file $file in the source tree" >&2; exit 1; }

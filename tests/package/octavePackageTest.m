@@ -40,6 +40,11 @@ function octavePackageTest(tarball, expected)
     end
   end
 
+  % The toolkit came along: its version is the package's, and NEWS shows it.
+  assert(quillon_version(), installed{1}.version);
+  assert(quillon_graph([1 2], 2).nodeEdgeList, int32([1; 1]));
+  assert(any(strfind(evalc('news quillon'), ['quillon ' installed{1}.version ':'])));
+
   pkg('unload', 'quillon');
   assert(exist(expected{1}), 0);
   pkg('uninstall', '-local', 'quillon');
