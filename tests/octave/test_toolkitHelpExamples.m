@@ -6,6 +6,7 @@ function test_toolkitHelpExamples()
   % the line's value (its assigned variable for an assignment). Comments in
   % words are left alone.
   root = getenv('QUILLON_SOURCE_DIR');
+  addpath(fullfile(root, 'toolbox'), '-end');   % quillon_mexFlags is not copied to builds
   files = dir(fullfile(root, 'toolbox', 'quillon_*.m'));
   names = [{files.name}, {'Quillon_seedDraws.m'}];
   names(strcmp(names, 'quillon_build.m')) = [];
