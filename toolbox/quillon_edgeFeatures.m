@@ -33,5 +33,6 @@ function edgeFeatures = quillon_edgeFeatures(G, nodeFeatures)
     error('Quillon:invalidArgument', ['Parameter ''nodeFeatures'' has to be nInstances x ' ...
           'nNodeFeatures x nNodes with nNodes = %d, the nodes of the graph.'], G.nNodes);
   end
-  edgeFeatures = Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0);
+  % int32 + int32: a fresh copy, several times faster than + 0.
+  edgeFeatures = Quillon_linkCovariates(nodeFeatures, G.edgeEnds + int32(0));
 end

@@ -59,10 +59,18 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
   if ~isempty(seed)
     Quillon_seedDraws(seed);
   end
+  % Fresh copies for every chain: int32 + int32 copies several times faster
+  % than int32 + double, and indexing such as a(:, :) would share the data.
+  fresh = int32(0);
+  if nSamples == 1
+    samples = Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + fresh, nStates, ...
+                                G.nodeEdgeStart + fresh, G.nodeEdgeList + fresh, nSweeps);
+    return;
+  end
   samples = zeros(G.nNodes, nSamples, 'int32');
   for k = 1:nSamples
-    samples(:, k) = Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + 0, nStates, ...
-                                      G.nodeEdgeStart + 0, G.nodeEdgeList + 0, nSweeps);
+    samples(:, k) = Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + fresh, nStates, ...
+                                      G.nodeEdgeStart + fresh, G.nodeEdgeList + fresh, nSweeps);
   end
 end
 
@@ -98,7 +106,8 @@ function [nSamples, seed, nStates] = options(pairs, nNodes, maxState)
     end
   end
   if isempty(nStates)
-    nStates = repmat(int32(maxState), nNodes, 1);
+    nStates = zeros(nNodes, 1, 'int32');
+    nStates(:) = maxState;
   elseif isnumeric(nStates) && isreal(nStates) && all(nStates(:) == fix(nStates(:)))
     nStates = int32(nStates);   % whole values keep their value; ranges: Quillon_chainDraw
   else
