@@ -378,4 +378,99 @@ for m = 1:rows(models)
            'checks < 5 % of a 10-sweep call');
   end
 end
+% --- the toolkit: the wrappers beside the raw calls they make ------------------
+% Each wrapper is timed beside the same work written by hand around the raw
+% extension (fresh copies of the index arrays, potentials built by hand, the
+% same results checked first); the difference is what the wrapper adds.
+function t = medianTime(f, repeats)
+  times = zeros(repeats, 1);
+  for k = 1:repeats
+    tic; f(); times(k) = toc;
+  end
+  t = median(times);
+end
+
+function printToolkitRow(name, workload, tWrapper, tRaw)
+  fprintf('| %s | %s | %.4g s | %.4g s | %+.1f%% | < 5%% |\n', name, workload, tWrapper, tRaw, ...
+          100 * (tWrapper / tRaw - 1));
+end
+
+function [tA, tB] = alternatingTimes(fA, fB, repeats, nResults)
+  % Medians of the two calls timed in turn, so that a change of the machine's
+  % load meets both; each call asked for nResults results.
+  times = zeros(repeats, 2);
+  results = cell(1, nResults);
+  calls = {fA, fB};
+  for k = 1:repeats
+    for c = 1:2
+      tic; [results{:}] = calls{c}(); times(k, c) = toc;
+    end
+  end
+  tA = median(times(:, 1));
+  tB = median(times(:, 2));
+end
+
+function [f, g, H] = handWrittenObjective(G, theta, X, Z, labels, nF)
+  % The demo's objective before the toolkit: potentials, raw call, packing.
+  w = theta(1:nF); v = theta(nF + 1:end);
+  [nI, ~, nN] = size(X); nE = size(Z, 3);
+  nodeLog = reshape(sum(X .* reshape(w, 1, [], 1), 2), nI, nN);
+  edgeLog = reshape(sum(Z .* reshape(v, 1, [], 1), 2), nI, nE);
+  nodePot = ones(nN, 2, nI);
+  nodePot(:, 1, :) = reshape(exp(nodeLog)', nN, 1, nI);
+  same = reshape(exp(edgeLog)', 1, 1, nE, nI);
+  edgePot = ones(2, 2, nE, nI);
+  edgePot(1, 1, :, :) = same;
+  edgePot(2, 2, :, :) = same;
+  nw = numel(w); nv = numel(v);
+  [f, gw, gv, Hww, Hvv, Hvw] = Quillon_condLikCurv(zeros(nw, 1), zeros(nv, 1), [], [], X, Z, ...
+      labels, nodePot, edgePot, G.edgeEnds, G.nodeEdgeStart, G.nodeEdgeList, 1, zeros(nw), ...
+      zeros(nv), zeros(nv, nw));
+  g = [gw; gv];
+  H = [Hww, Hvw'; Hvw, Hvv];
+end
+
+fprintf('\n| toolkit function | workload | toolkit call | by hand around the raw call | overhead | goal |\n');
+fprintf('|---|---|---|---|---|---|\n');
+G = quillon_graph('grid', 32, 32);
+nodeFeatures = randn(nI, 10, G.nNodes);
+assert(isequal(quillon_edgeFeatures(G, nodeFeatures), ...
+               Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0)));
+[tWrapper, tRaw] = alternatingTimes(@() quillon_edgeFeatures(G, nodeFeatures), ...
+                                    @() Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0), 15, 1);
+printToolkitRow('quillon_edgeFeatures', '32x32, 100 inst, 10 node feat', tWrapper, tRaw);
+
+X = randn(nI, nF, G.nNodes);
+Z = quillon_edgeFeatures(G, X);
+labels = int32(1 + (rand(nI, G.nNodes) > 0.5));
+theta = 0.1 * randn(nF + size(Z, 2), 1);
+[f1, g1, H1] = quillon_pseudoLik(G, theta, X, Z, labels, true);
+[f2, g2, H2] = handWrittenObjective(G, theta, X, Z, labels, nF);
+assert(f1 == f2 && isequal(g1, g2) && isequal(H1, H2));
+[tWrapper, tRaw] = alternatingTimes(@() quillon_pseudoLik(G, theta, X, Z, labels, true), ...
+                                    @() handWrittenObjective(G, theta, X, Z, labels, nF), 9, 3);
+printToolkitRow('quillon_pseudoLik', sprintf('32x32, %d/%d feat, 100 inst, tied, [f, g, H]', ...
+                nF, size(Z, 2)), tWrapper, tRaw);
+
+G = quillon_graph('grid', 100, 100);
+nodePot = 0.5 + 1.5 * rand(G.nNodes, 2);
+edgePot = repmat([2 1; 1 2], [1 1 G.nEdges]);
+nStates = int32(2 * ones(G.nNodes, 1));
+rawSample = @() Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + 0, nStates, ...
+                                  G.nodeEdgeStart + 0, G.nodeEdgeList + 0, 10);
+Quillon_seedDraws(3); expected = rawSample();
+assert(isequal(quillon_sample(G, nodePot, edgePot, 10, 'seed', 3), expected));
+[tWrapper, tRaw] = alternatingTimes(@() quillon_sample(G, nodePot, edgePot, 10), rawSample, 15, 1);
+printToolkitRow('quillon_sample', '2 states, 100x100 grid, 10 sweeps', tWrapper, tRaw);
+
+% Building the graph arrays of 10^6 edges, from each form.
+G = quillon_graph('grid', 1000, 500);
+edges = double(G.edgeEnds);
+adjacency = sparse(edges(:, 1), edges(:, 2), 1, G.nNodes, G.nNodes);
+adjacency = adjacency + adjacency';
+fprintf('\n| quillon_graph | %d edges | edge list %.3f s | adjacency (sparse) %.3f s | grid %.3f s | goal: well under 1 s |\n', ...
+        G.nEdges, medianTime(@() quillon_graph(edges, G.nNodes), 3), ...
+        medianTime(@() quillon_graph(adjacency), 3), ...
+        medianTime(@() quillon_graph('grid', 1000, 500), 3));
+
 if csvFile >= 0, fclose(csvFile); end

@@ -1,0 +1,21 @@
+function test_readmeFirstSteps()
+  % The README's first steps run as written (the addpath line aside: the
+  % build's folder is on the path already) and give what they promise.
+  text = fileread(fullfile(getenv('QUILLON_SOURCE_DIR'), 'README.md'));
+  section = text(strfind(text, '## First steps'):end);
+  block = regexp(section, '```matlab\n(.*?)```', 'tokens', 'once');
+  lines = strsplit(block{1}, "\n");
+  lines = lines(cellfun(@isempty, regexp(lines, '^addpath', 'once')));
+  code = strjoin(lines, "\n");
+  randn('seed', 2);
+  evalc(code);
+  assert(all(isfinite(theta)));
+  assert(f < 0.5 * 20 * 256 * log(2));     % well below the objective of zero weights
+  assert(size(w), [2 1]);
+  assert(size(v), [4 1]);
+  assert(size(S), [256 5]);
+  assert(class(S), 'int32');
+  assert(isequal(G, quillon_graph('grid', 16, 16)));     % nothing of G changed
+  again = quillon_sample(G, nodePot, edgePot, 20, 'samples', 5, 'seed', 1);
+  assert(isequal(again, S));
+end
