@@ -95,18 +95,18 @@ function jobs = shardJobs(args, sizes)
   first = last - sizes + 1;
   jobs = cell(numel(sizes), 1);
   for k = 1:numel(sizes)
-    rows = first(k):last(k);
+    inst = first(k):last(k);
     shard = args;
     if k > 1
       for a = [1 2 14 15 16]
         shard{a} = zeros(size(args{a}));
       end
     end
-    shard{5} = args{5}(rows, :, :);
-    shard{6} = args{6}(rows, :, :);
-    shard{7} = args{7}(rows, :);
-    shard{8} = args{8}(:, :, rows);
-    shard{9} = args{9}(:, :, :, rows);
+    shard{5} = args{5}(inst, :, :);
+    shard{6} = args{6}(inst, :, :);
+    shard{7} = args{7}(inst, :);
+    shard{8} = args{8}(:, :, inst);
+    shard{9} = args{9}(:, :, :, inst);
     jobs{k} = struct('kind', 'condLik', 'args', {shard});
   end
 end

@@ -108,12 +108,14 @@ function terms = stagedTerms(job)
   s = shardCache('get', job.token, job.index);
   [nodePot, edgePot] = quillon_logLinearPot(job.nodeWeights, job.edgeWeights, ...
                                             s.nodeFeatures, s.edgeFeatures);
+  nNode = job.nNodeParams;
+  nEdge = job.nEdgeParams;
   if job.curvature
-    curv = {job.nodeNodeCurv, job.edgeEdgeCurv, job.edgeNodeCurv};
+    curv = {zeros(nNode), zeros(nEdge), zeros(nEdge, nNode)};
   else
     curv = {[], [], []};
   end
-  terms = condLikTerms({job.nodeGrad, job.edgeGrad, [], [], s.nodeFeatures, s.edgeFeatures, ...
+  terms = condLikTerms({zeros(nNode, 1), zeros(nEdge, 1), [], [], s.nodeFeatures, s.edgeFeatures, ...
                         s.labels, nodePot, edgePot, s.edgeEnds, s.nodeEdgeStart, ...
                         s.nodeEdgeList, s.tied, curv{:}});
 end

@@ -15,9 +15,9 @@ function test_parPseudoLik()
       what = sprintf('tied=%d, curvature=%d', tied, curvature);
 
       % One shard: the single call's bits, here and on a worker.
-      assertSameBits(sharded(0, args, 1), whole, [what ', one shard']);
-      assertSameBits(sharded(2, args, 1), whole, [what ', one shard on a worker']);
-      assertSameBits(sharded(0, args, 37), sharded(0, args, 37), [what ', 37 shards twice']);
+      quillonAssertSameBits(sharded(0, args, 1), whole, [what ', one shard']);
+      quillonAssertSameBits(sharded(2, args, 1), whole, [what ', one shard on a worker']);
+      quillonAssertSameBits(sharded(0, args, 37), sharded(0, args, 37), [what ', 37 shards twice']);
 
       % Several shards: rounding only; a given layout gives the same bits
       % whichever pool runs it.
@@ -25,14 +25,14 @@ function test_parPseudoLik()
       rounded = 0;
       for k = 1:numel(layouts)
         here = sharded(0, args, layouts{k});
-        rounded = rounded + ~sameBits(here, whole);
-        assertClose(here, whole, 1e-12, sprintf('%s, layout %s', what, mat2str(layouts{k})));
-        assertSameBits(sharded(3, args, layouts{k}), here, ...
+        rounded = rounded + ~quillonSameBits(here, whole);
+        quillonAssertClose(here, whole, 1e-12, sprintf('%s, layout %s', what, mat2str(layouts{k})));
+        quillonAssertSameBits(sharded(3, args, layouts{k}), here, ...
                        sprintf('%s, layout %s on 3 workers', what, mat2str(layouts{k})));
       end
       assert(rounded > 0, 'no layout rounds differently: the 1e-12 check tests nothing');
       % The default layout: one shard per worker.
-      assertSameBits(sharded(4, args), sharded(0, args, 4), [what ', default layout']);
+      quillonAssertSameBits(sharded(4, args), sharded(0, args, 4), [what ', default layout']);
       assertArgsUnchanged(args, before, what);
     end
   end
@@ -65,29 +65,6 @@ function assertArgsUnchanged(args, before, what)
       error('parPseudoLik:changed', '%s: argument %d changed', what, j);
     end
   end
-end
-
-function assertSameBits(a, b, what)
-  for j = 1:numel(b)
-    if ~isequal(size(a{j}), size(b{j})) || any(a{j}(:) ~= b{j}(:))
-      error('parPseudoLik:bits', '%s: result %d differs from the reference', what, j);
-    end
-  end
-end
-
-function assertClose(a, b, tol, what)
-  for j = 1:numel(b)
-    assert(size(a{j}), size(b{j}));
-    relative = abs(a{j}(:) - b{j}(:)) ./ abs(b{j}(:));
-    relative(a{j}(:) == b{j}(:)) = 0;
-    if any(relative > tol)
-      error('parPseudoLik:close', '%s: result %d off by %.3g relative', what, j, max(relative));
-    end
-  end
-end
-
-function same = sameBits(a, b)
-  same = all(cellfun(@(x, y) isequal(size(x), size(y)) && all(x(:) == y(:)), a, b));
 end
 
 function checkErrors()
