@@ -60,11 +60,16 @@ foreach(name ${QUILLON_DELIVERABLES})
   endif()
   list(APPEND packageFamily_${family} ${name})
 endforeach()
+foreach(file ${QUILLON_TOOLKIT_FILES} ${QUILLON_TOOLBOX_PRIVATE})
+  file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${file}")
+  list(APPEND packageHelpFiles "${relative}")
+endforeach()
 list(REMOVE_DUPLICATES packageFiles)
 string(STRIP "${packageMexList}\n${packageSourceLines}" QUILLON_PACKAGE_MEX_LIST)
 
 set(packageFamilyTitle_graphical "Pairwise graphical models")
 set(packageFamilyTitle_projection "Projection onto the nonnegative ball")
+set(packageFamilyTitle_host "Random draws")
 set(QUILLON_PACKAGE_INDEX "")
 foreach(family ${packageFamilies})
   set(title "${packageFamilyTitle_${family}}")
@@ -74,6 +79,15 @@ foreach(family ${packageFamilies})
   list(JOIN packageFamily_${family} " " members)
   string(APPEND QUILLON_PACKAGE_INDEX "${title}\n ${members}\n")
 endforeach()
+set(toolkitNames "")
+foreach(file ${QUILLON_TOOLKIT_FILES})
+  get_filename_component(name "${file}" NAME_WE)
+  list(APPEND toolkitNames "${name}")
+endforeach()
+if(toolkitNames)
+  list(JOIN toolkitNames " " members)
+  string(APPEND QUILLON_PACKAGE_INDEX "Toolkit: graphs, calls that change nothing, seeded draws\n ${members}\n")
+endif()
 string(STRIP "${QUILLON_PACKAGE_INDEX}" QUILLON_PACKAGE_INDEX)
 
 string(TIMESTAMP QUILLON_PACKAGE_DATE "%Y-%m-%d" UTC)
@@ -98,7 +112,7 @@ add_custom_command(
   COMMAND sh "${CMAKE_SOURCE_DIR}/tools/make-octave-package.sh" "${QUILLON_OCTAVE_PACKAGE}"
           "${CMAKE_SOURCE_DIR}" "${packageGenerated}" ${packageArguments}
   DEPENDS "${CMAKE_SOURCE_DIR}/tools/make-octave-package.sh" "${CMAKE_SOURCE_DIR}/LICENSE"
-          "${CMAKE_SOURCE_DIR}/packaging/octave/post_install.m"
+          "${CMAKE_SOURCE_DIR}/packaging/octave/post_install.m" "${CMAKE_SOURCE_DIR}/NEWS"
           "${packageGenerated}/DESCRIPTION" "${packageGenerated}/INDEX"
           "${packageGenerated}/src/Makefile" ${packageDepends}
   COMMENT "Octave package quillon-${PROJECT_VERSION}.tar.gz"
@@ -120,6 +134,11 @@ if(QUILLON_SANITIZE)
   # Instrumented kernels need the sanitizer runtimes in every program that links them.
   target_link_options(quillon_kernels INTERFACE -fsanitize=address,undefined)
 endif()
+
+# <quillon/version.h>: the release, for C++ users.
+set(versionHeaderDir "${CMAKE_BINARY_DIR}/generated")
+configure_file(cmake/version.h.in "${versionHeaderDir}/version.h" @ONLY)
+target_include_directories(quillon_kernels PUBLIC "$<BUILD_INTERFACE:${versionHeaderDir}>")
 
 # In the build tree the kernels' include folders are the source folders;
 # installed, the headers sit together under include/quillon and are included
@@ -166,7 +185,8 @@ endforeach()
 set(packageConfigDir "${CMAKE_INSTALL_LIBDIR}/cmake/Quillon")
 install(TARGETS quillon_kernels EXPORT QuillonTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
-install(FILES ${kernelHeaders} DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quillon")
+install(FILES ${kernelHeaders} "${versionHeaderDir}/version.h"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quillon")
 install(EXPORT QuillonTargets NAMESPACE Quillon:: DESTINATION "${packageConfigDir}")
 configure_package_config_file(cmake/QuillonConfig.cmake.in
                               "${CMAKE_BINARY_DIR}/cmake-package/QuillonConfig.cmake"
@@ -209,7 +229,7 @@ if(QUILLON_BUILD_TESTS)
              COMMAND ${CMAKE_COMMAND} "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}" "-DBUILD_DIR=${CMAKE_BINARY_DIR}"
                      "-DWORK_DIR=${CMAKE_BINARY_DIR}/package-test/cpp" "-DCONFIG=$<CONFIG>"
                      "-DGENERATOR=${CMAKE_GENERATOR}" "-DCXX_COMPILER=${CMAKE_CXX_COMPILER}"
-                     "-DTOOLCHAIN_FILE=${toolchain}"
+                     "-DTOOLCHAIN_FILE=${toolchain}" "-DVERSION=${PROJECT_VERSION}"
                      -P "${CMAKE_SOURCE_DIR}/tests/package/cppPackageTest.cmake")
   endif()
 endif()

@@ -1,55 +1,37 @@
 % Quillon demo: denoising a binary image with a pairwise model on a grid.
 %
-% Run by "./run demo" (octave-cli, with the compiled extensions on the path).
-% It makes its own data, fits the model by Newton steps on the pseudo-
-% likelihood, denoises a fresh noisy image by Gibbs sampling, fits the same
-% model under an l1 budget with each of the three projections, and writes
-% the images to examples/output as PGM and PNG files.
+% Run by "./run demo" (octave-cli), or in Octave from the project folder
+% after a build: run examples/quillon_demo.m (it finds build/octave, or
+% toolbox/mex-octave from quillon_build, itself). It makes its own data,
+% fits the model by Newton steps on the pseudo-likelihood, denoises a fresh
+% noisy image by seeded Gibbs sampling, fits the same model under an l1
+% budget with each of the three projections, and writes the images to
+% examples/output as PGM and PNG files, with one side-by-side PNG of all four.
+% It uses the toolkit throughout: no graph array is written by hand, and no
+% argument of any call changes.
 
 1;  % a script file that defines functions
 
-function [edgeEnds, nodeEdgeStart, nodeEdgeList] = gridGraph(rows, cols)
-  % 4-neighbour grid, nodes numbered column-major as Octave stores images.
-  id = reshape(1:rows * cols, rows, cols);
-  edgeEnds = int32([reshape(id(1:end-1, :), [], 1), reshape(id(2:end, :), [], 1);
-                    reshape(id(:, 1:end-1), [], 1), reshape(id(:, 2:end), [], 1)]);
-  nNodes = rows * cols;
-  nEdges = rows * (cols - 1) + cols * (rows - 1);
-  % Edges grouped by node: every edge once under each of its two ends.
-  owner = [edgeEnds(:, 1); edgeEnds(:, 2)];
-  edge = int32([1:nEdges, 1:nEdges]');
-  [owner, order] = sort(owner);
-  nodeEdgeList = edge(order);
-  counts = accumarray(double(owner), 1, [nNodes, 1]);
-  nodeEdgeStart = int32(cumsum([1; counts]));
-end
-
-function [nodePot, edgePot] = potentials(w, v, X, Z)
-  % Node parameters act on state 1; edge parameters on equal states.
-  [nInstances, ~, nNodes] = size(X);
-  nEdges = size(Z, 3);
-  nodeLog = reshape(sum(X .* reshape(w, 1, [], 1), 2), nInstances, nNodes);   % i x n
-  edgeLog = reshape(sum(Z .* reshape(v, 1, [], 1), 2), nInstances, nEdges);   % i x e
-  nodePot = ones(nNodes, 2, nInstances);
-  nodePot(:, 1, :) = reshape(exp(nodeLog)', nNodes, 1, nInstances);
-  same = reshape(exp(edgeLog)', 1, 1, nEdges, nInstances);
-  edgePot = ones(2, 2, nEdges, nInstances);
-  edgePot(1, 1, :, :) = same;
-  edgePot(2, 2, :, :) = same;
-end
-
-function [f, g, H] = pseudoLikelihood(theta, data)
-  % Objective, gradient and curvature, without touching any argument.
-  w = theta(1:data.nNodeFeatures);
-  v = theta(data.nNodeFeatures + 1:end);
-  [nodePot, edgePot] = potentials(w, v, data.X, data.Z);
-  nw = numel(w);
-  nv = numel(v);
-  [f, gw, gv, Hww, Hvv, Hvw] = Quillon_condLikCurv(zeros(nw, 1), zeros(nv, 1), [], [], ...
-      data.X, data.Z, data.labels, nodePot, edgePot, data.edgeEnds, data.nodeEdgeStart, ...
-      data.nodeEdgeList, 1, zeros(nw), zeros(nv), zeros(nv, nw));
-  g = [gw; gv];
-  H = [Hww, Hvw'; Hvw, Hvv];
+function useExtensions(root)
+  % Puts the compiled extensions first on the path, with the toolkit, unless
+  % they already are: QUILLON_OCTAVE_DIR, then build/octave, then the
+  % folder of quillon_build.
+  if exist('Quillon_seedDraws') == 3 && exist('quillon_graph') == 2 %#ok<EXIST>
+    return;
+  end
+  candidates = {getenv('QUILLON_OCTAVE_DIR'), fullfile(root, 'build', 'octave'), ...
+                fullfile(root, 'toolbox', 'mex-octave'), fullfile(root, 'toolbox', 'mex-matlab')};
+  for k = 1:numel(candidates)
+    folder = candidates{k};
+    if ~isempty(folder) && (exist(fullfile(folder, 'Quillon_seedDraws.mex'), 'file') || ...
+                            exist(fullfile(folder, ['Quillon_seedDraws.' mexext()]), 'file'))
+      addpath(fullfile(root, 'toolbox'));
+      addpath(folder);   % in front of the toolbox's help files
+      return;
+    end
+  end
+  error('Quillon:notBuilt', ['The Quillon extensions are not built: run ./run demo in a ' ...
+        'shell, or addpath(''toolbox''); quillon_build() in Octave, from %s.'], root);
 end
 
 function y = clipL1(theta, radius, projection)
@@ -70,11 +52,16 @@ function writeImage(base, image)
   end
 end
 
-extensions = getenv('QUILLON_OCTAVE_DIR');
-if ~isempty(extensions)
-  addpath(extensions);
+function image = sideBySide(images)
+  % One image of the given ones in a row, with a grey gap between them.
+  gap = 0.5 * ones(rows(images{1}), 2);
+  parts = [images; repmat({gap}, 1, numel(images))];
+  image = [parts{1:end - 1}];
 end
+
 here = fileparts(mfilename('fullpath'));
+root = fileparts(here);
+useExtensions(root);
 outdir = fullfile(here, 'output');
 if ~exist(outdir, 'dir')
   mkdir(outdir);
@@ -90,58 +77,61 @@ noiseLevel = 1.0;
 noisy = @() (2 * clean - 1) + noiseLevel * randn(nRows, nCols);
 
 % Training data: noisy views of the clean image, labelled by it.
+G = quillon_graph('grid', nRows, nCols);     % nodes numbered as the pixels
 nInstances = 8;
-nNodes = nRows * nCols;
-[edgeEnds, nodeEdgeStart, nodeEdgeList] = gridGraph(nRows, nCols);
-X = ones(nInstances, 2, nNodes);             % features: bias and the noisy pixel
+X = ones(nInstances, 2, G.nNodes);           % features: bias and the noisy pixel
 for i = 1:nInstances
-  X(i, 2, :) = reshape(noisy(), 1, 1, nNodes);
+  X(i, 2, :) = reshape(noisy(), 1, 1, G.nNodes);
 end
-Z = Quillon_linkCovariates(X, edgeEnds + 0); % edge features: both ends' features
-labels = int32(repmat(2 - clean(:)', nInstances, 1));   % state 1 = foreground
-data = struct('X', X, 'Z', Z, 'labels', labels, 'edgeEnds', edgeEnds, ...
-              'nodeEdgeStart', nodeEdgeStart, 'nodeEdgeList', nodeEdgeList, 'nNodeFeatures', 2);
-printf('Quillon demo: %d x %d image, %d nodes, %d edges, %d training images\n\n', ...
-       nRows, nCols, nNodes, rows(edgeEnds), nInstances);
+Z = quillon_edgeFeatures(G, X);              % edge features: both ends' features
+labels = repmat(2 - clean(:)', nInstances, 1);   % state 1 = foreground
+printf('Quillon %s demo: %d x %d image, %d nodes, %d edges, %d training images\n\n', ...
+       quillon_version(), nRows, nCols, G.nNodes, G.nEdges, nInstances);
+perNode = 1 / (G.nNodes * nInstances);
+objective = @(theta) quillon_pseudoLik(G, theta, X, Z, labels, true);
 
-% Newton's method on the pseudo-likelihood, with curvature from the extension.
-theta = zeros(2 + size(Z, 2), 1);
-printf('Newton fit of the pseudo-likelihood\n');
-for iteration = 1:8
-  [f, g, H] = pseudoLikelihood(theta, data);
+% Newton's method on the pseudo-likelihood, with the curvature of the extension.
+theta = quillon_packParams(zeros(2, 1), zeros(4, 1));
+tolerance = 1e-6 * G.nNodes;
+converged = false;
+printf('Newton fit of the pseudo-likelihood (tied weights)\n');
+for iteration = 1:25
+  [f, g, H] = objective(theta);
   printf('  iteration %d: objective per node %.5f, gradient norm %.2e\n', ...
-         iteration, f / (nNodes * nInstances), norm(g));
-  if norm(g) < 1e-6 * nNodes
+         iteration, f * perNode, norm(g));
+  if norm(g) < tolerance
+    converged = true;
     break;
   end
   step = -(H + 1e-8 * eye(numel(theta))) \ g;
   t = 1;
-  while pseudoLikelihood(theta + t * step, data) > f && t > 1e-4
+  while objective(theta + t * step) > f && t > 1e-4
     t = t / 2;
   end
   theta = theta + t * step;
 end
-printf('  fitted node weights %s, edge weights %s\n\n', mat2str(theta(1:2)', 3), ...
-       mat2str(theta(3:end)', 3));
-
-% Denoising a fresh image: Gibbs samples of the fitted model, then the
-% per-pixel majority.
-test = noisy();
-Xtest = ones(1, 2, nNodes);
-Xtest(1, 2, :) = reshape(test, 1, 1, nNodes);
-Ztest = Quillon_linkCovariates(Xtest, edgeEnds + 0);
-[nodePot, edgePot] = potentials(theta(1:2), theta(3:end), Xtest, Ztest);
-nStates = int32(2 * ones(nNodes, 1));
-nSamples = 30;
-foreground = zeros(nNodes, 1);
-for s = 1:nSamples
-  sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds + 0, nStates, nodeEdgeStart + 0, ...
-                             nodeEdgeList + 0, 20);
-  foreground = foreground + double(sample == 1);
+if converged
+  printf('  converged: gradient norm below %.1e after %d iterations\n', tolerance, iteration);
+else
+  printf('  NOT converged: gradient norm %.2e after %d iterations (tolerance %.1e)\n', ...
+         norm(g), iteration, tolerance);
 end
-denoised = reshape(foreground / nSamples > 0.5, nRows, nCols);
+[w, v] = quillon_unpackParams(G, theta, 2, 4, true);
+printf('  node weights (state 1 = foreground):  bias %7.3f   pixel %7.3f\n', w);
+printf('  edge weights (equal states):          bias %7.3f   pixel %7.3f  (first end)\n', v(1:2));
+printf('                                        bias %7.3f   pixel %7.3f  (second end)\n\n', v(3:4));
+
+% Denoising a fresh image: seeded Gibbs samples of the fitted model, then
+% the per-pixel majority.
+test = noisy();
+Xtest = ones(1, 2, G.nNodes);
+Xtest(1, 2, :) = reshape(test, 1, 1, G.nNodes);
+[nodePot, edgePot] = quillon_potentials(G, theta, Xtest, [], true);
+nSamples = 30;
+samples = quillon_sample(G, nodePot, edgePot, 20, 'samples', nSamples, 'seed', 7);
+denoised = reshape(mean(samples == 1, 2) > 0.5, nRows, nCols);
 pixelwise = test > 0;
-printf('Denoising a fresh noisy image (%d Gibbs samples of 20 sweeps)\n', nSamples);
+printf('Denoising a fresh noisy image (%d Gibbs samples of 20 sweeps, seed 7)\n', nSamples);
 printf('  accuracy of the noisy pixels thresholded at 0: %5.1f %%\n', 100 * mean(pixelwise(:) == clean(:)));
 printf('  accuracy of the model''s majority vote:         %5.1f %%\n\n', 100 * mean(denoised(:) == clean(:)));
 
@@ -155,18 +145,23 @@ for k = 1:rows(projections)
   project = projections{k, 2};
   t = zeros(size(theta));
   for iteration = 1:150
-    [f, g, H] = pseudoLikelihood(t, data);
+    [f, g, H] = objective(t);
     t = clipL1(t - g / max(eig(H)), radius, project);
   end
   fits(:, k) = t;
   printf('  %-12s objective per node %.5f, budget used %.3f\n', projections{k, 1}, ...
-         pseudoLikelihood(t, data) / (nNodes * nInstances), sum(abs(t)));
+         objective(t) * perNode, sum(abs(t)));
 end
 printf('  largest difference between the three fits: %.2e\n\n', max(max(abs(fits - fits(:, 1)))));
 
+noisyShown = min(max((test + 2) / 4, 0), 1);
+sampleShown = reshape(double(samples(:, end) == 1), nRows, nCols);
 writeImage(fullfile(outdir, 'clean'), clean);
-writeImage(fullfile(outdir, 'noisy'), min(max((test + 2) / 4, 0), 1));
+writeImage(fullfile(outdir, 'noisy'), noisyShown);
 writeImage(fullfile(outdir, 'denoised'), double(denoised));
-writeImage(fullfile(outdir, 'sample'), reshape(double(sample == 1), nRows, nCols));
-printf('Images written to %s: clean, noisy, denoised and sample (.pgm, .png)\n', outdir);
+writeImage(fullfile(outdir, 'sample'), sampleShown);
+writeImage(fullfile(outdir, 'side_by_side'), ...
+           sideBySide({clean, noisyShown, double(denoised), sampleShown}));
+printf('Images written to %s: clean, noisy, denoised, sample, and side_by_side\n', outdir);
+printf('  (clean | noisy | denoised | sample in one image), as .pgm and .png\n');
 printf('Done in %.1f s\n', toc(started));

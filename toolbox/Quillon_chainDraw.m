@@ -1,3 +1,4 @@
+function varargout = Quillon_chainDraw(varargin)
 %Quillon_chainDraw  One approximate joint sample of a discrete pairwise model by Gibbs sweeps.
 %
 %   sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, nodeEdgeList, nSweeps)
@@ -78,3 +79,4 @@
 %                                int32([1 2 3]), int32([1 1]), 1)   % [1; 2]
 %
 %   See also Quillon_condLikCurv, Quillon_linkCovariates.
+  quillon_notBuilt(mfilename('fullpath'));

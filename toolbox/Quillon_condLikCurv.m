@@ -1,3 +1,4 @@
+function varargout = Quillon_condLikCurv(varargin)
 %Quillon_condLikCurv  Negative log pseudo-likelihood of a two-state model, its gradient and curvature.
 %
 %   objective = Quillon_condLikCurv(nodeGrad, edgeGrad, unused3, unused4, ...
@@ -103,3 +104,4 @@
 %     % f = log(10), g = [-3/5 3/4], h = 27/20; labels is still [1 2]
 %
 %   See also Quillon_linkCovariates, Quillon_chainDraw.
+  quillon_notBuilt(mfilename('fullpath'));

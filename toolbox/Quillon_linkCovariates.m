@@ -1,3 +1,4 @@
+function varargout = Quillon_linkCovariates(varargin)
 %Quillon_linkCovariates  Edge features from node features, first end then second end.
 %
 %   edgeFeatures = Quillon_linkCovariates(nodeFeatures, edgeEnds)
@@ -37,3 +38,4 @@
 %     squeeze(e)'      % [11 12 21 22; 21 22 31 32]
 %
 %   See also Quillon_condLikCurv, Quillon_chainDraw.
+  quillon_notBuilt(mfilename('fullpath'));

@@ -1,3 +1,4 @@
+function varargout = clipByOrder(varargin)
 %clipByOrder  Projection onto {x >= 0, sum(x) <= tau} by sorting a copy of b.
 %
 %   x = clipByOrder(b, tau)
@@ -37,3 +38,4 @@
 %     x = clipByOrder([3; 1; 2], 3)    % [2; 0; 1], theta = 1
 %
 %   See also clipByQueue, clipByPivot.
+  quillon_notBuilt(mfilename('fullpath'));

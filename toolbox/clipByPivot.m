@@ -1,3 +1,4 @@
+function varargout = clipByPivot(varargin)
 %clipByPivot  Projection onto {x >= 0, sum(x) <= tau} by randomized pivots, in linear time.
 %
 %   x = clipByPivot(b, tau)
@@ -43,3 +44,4 @@
 %     x = clipByPivot([3; 1; 2], 3)    % [2; 0; 1], theta = 1
 %
 %   See also clipByOrder, clipByQueue.
+  quillon_notBuilt(mfilename('fullpath'));

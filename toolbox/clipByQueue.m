@@ -1,3 +1,4 @@
+function varargout = clipByQueue(varargin)
 %clipByQueue  Projection onto {x >= 0, sum(d.*x) <= tau} by lazy extraction from a max-heap.
 %
 %   x = clipByQueue(b, tau)
@@ -57,3 +58,4 @@
 %     y = clipByQueue([4 1], [2 1], 3)         % y = [1.5 0], theta = 1.25
 %
 %   See also clipByOrder, clipByPivot.
+  quillon_notBuilt(mfilename('fullpath'));

@@ -5,10 +5,12 @@
 #
 # OUTPUT         the tarball to write, NAME-VERSION.tar.gz; its one top folder is NAME-VERSION
 # SOURCE_DIR     the Quillon source tree; its LICENSE becomes the package's COPYING,
-#                and packaging/octave/post_install.m goes in as it is
+#                and its NEWS (shown by "news quillon") and
+#                packaging/octave/post_install.m go in as they are
 # GENERATED_DIR  DESCRIPTION, INDEX and src/Makefile, written by CMake for this release
 # src:FILE       a file of the source tree (relative), copied to src/FILE
-# inst:FILE      a help file of the source tree (relative), copied to inst/
+# inst:FILE      a help or toolkit file of the source tree (relative), copied to
+#                inst/, or to inst/private/ from a private/ folder
 #
 # The CMake target quillon_octave_package calls this with the extensions that
 # exist in the tree and the units they are built from.
@@ -36,7 +38,7 @@ mkdir -p "$package/src" "$package/inst"
 cp "$generated_dir/DESCRIPTION" "$generated_dir/INDEX" "$package/"
 cp "$generated_dir/src/Makefile" "$package/src/"
 cp "$source_dir/LICENSE" "$package/COPYING"
-cp "$source_dir/packaging/octave/post_install.m" "$package/"
+cp "$source_dir/NEWS" "$source_dir/packaging/octave/post_install.m" "$package/"
 for entry in "$@"; do
   file=${entry#*:}
   [ -f "$source_dir/$file" ] || { echo "$0: no file $file in the source tree" >&2; exit 1; }
@@ -44,6 +46,10 @@ for entry in "$@"; do
     src:*)
       mkdir -p "$package/src/$(dirname "$file")"
       cp "$source_dir/$file" "$package/src/$file"
+      ;;
+    inst:*/private/*)
+      mkdir -p "$package/inst/private"
+      cp "$source_dir/$file" "$package/inst/private/"
       ;;
     inst:*)
       cp "$source_dir/$file" "$package/inst/"

@@ -17,7 +17,8 @@ namespace {
 
 const char* const kDeliverables[] = {"Quillon_linkCovariates", "Quillon_chainDraw",
                                      "Quillon_condLikCurv",    "clipByOrder",
-                                     "clipByQueue",            "clipByPivot"};
+                                     "clipByQueue",            "clipByPivot",
+                                     "Quillon_seedDraws"};
 
 bool built(const std::string& name) { return std::ifstream(deliverablePath(name)).good(); }
 

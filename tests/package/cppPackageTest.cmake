@@ -4,7 +4,7 @@
 # its own, through the imported target.
 #
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DCONFIG=... -DGENERATOR=...
-#         -DCXX_COMPILER=... [-DTOOLCHAIN_FILE=...] -P cppPackageTest.cmake
+#         -DCXX_COMPILER=... -DVERSION=... [-DTOOLCHAIN_FILE=...] -P cppPackageTest.cmake
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -61,6 +61,17 @@ set(expected
 string(CONCAT expected ${expected})
 if(NOT output STREQUAL expected)
   message(FATAL_ERROR "the example printed\n${output}\ninstead of\n${expected}")
+endif()
+
+# The release, in the version header and the package version file alike.
+file(STRINGS "${prefix}/include/quillon/version.h" versionLine REGEX "QUILLON_VERSION_STRING")
+if(NOT versionLine MATCHES "\"${VERSION}\"")
+  message(FATAL_ERROR "quillon/version.h gives '${versionLine}', not ${VERSION}")
+endif()
+file(GLOB_RECURSE versionFile "${prefix}/*/QuillonConfigVersion.cmake")
+file(STRINGS "${versionFile}" packageVersion REGEX "PACKAGE_VERSION \"")
+if(NOT packageVersion MATCHES "\"${VERSION}\"")
+  message(FATAL_ERROR "QuillonConfigVersion.cmake gives '${packageVersion}', not ${VERSION}")
 endif()
 
 # Every installed header compiles on its own with only what the target gives.

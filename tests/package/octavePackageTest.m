@@ -34,13 +34,16 @@ function octavePackageTest(tarball, expected)
     correctCall(name);
     helpFile = fullfile(source, 'toolbox', [name '.m']);
     if exist(helpFile, 'file')
-      fid = fopen(helpFile);
-      summary = regexprep(fgetl(fid), ['^%' name '\s+'], '');
-      fclose(fid);
+      summary = regexprep(firstCommentLine(helpFile), ['^%' name '\s+'], '');
       text = evalc(['help ' name]);
       assert(any(strfind(text, summary)), ['no help for ' name]);
     end
   end
+
+  % The toolkit came along: its version is the package's, and NEWS shows it.
+  assert(quillon_version(), installed{1}.version);
+  assert(quillon_graph([1 2], 2).nodeEdgeList, int32([1; 1]));
+  assert(any(strfind(evalc('news quillon'), ['quillon ' installed{1}.version ':'])));
 
   pkg('unload', 'quillon');
   assert(exist(expected{1}), 0);
@@ -74,9 +77,27 @@ function correctCall(name)
       assert(k, 3);
     case 'clipByPivot'
       assert(clipByPivot([3; 1; 2], 3), [2; 0; 1]);
+    case 'Quillon_seedDraws'
+      % The same seed, the same pivot draws: the stream that follows is the same.
+      b = [5; 4; 3; 2; 1];
+      Quillon_seedDraws(3);
+      first = clipByPivot(b, 1);
+      Quillon_seedDraws(3);
+      assert(isequal(clipByPivot(b, 1), first));
     otherwise
       error('test:unknown', 'no correct call is known for %s: add one here', name);
   end
+end
+
+function line = firstCommentLine(file)
+  % The summary line of a help file: its first comment line (the function
+  % line comes before it).
+  fid = fopen(file);
+  line = fgetl(fid);
+  while ischar(line) && ~strncmp(line, '%', 1)
+    line = fgetl(fid);
+  end
+  fclose(fid);
 end
 
 function removeScratch(scratch)

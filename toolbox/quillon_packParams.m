@@ -1,0 +1,30 @@
+function theta = quillon_packParams(nodeParams, edgeParams)
+%quillon_packParams  One parameter vector from the node and edge parameters of the pseudo-likelihood model.
+%
+%   theta = quillon_packParams(nodeParams, edgeParams)
+%   returns [nodeParams(:); edgeParams(:)], the parameter vector that
+%   quillon_pseudoLik and quillon_potentials take.
+%
+%   Layouts (quillon_unpackParams gives them back)
+%     tied:    nodeParams nNodeFeatures x 1, one weight per node feature
+%              shared by all nodes; edgeParams nEdgeFeatures x 1.
+%     untied:  nodeParams nNodeFeatures x nNodes, column n the weights of
+%              node n; edgeParams nEdgeFeatures x nEdges, column e those of
+%              edge e.
+%   Node parameters act on state 1 of a node, edge parameters on the two
+%   configurations in which both ends of an edge are in the same state.
+%
+%   Errors (identifier Quillon:invalidArgument): parameters that are not
+%   real double arrays.
+%
+%   Example:
+%     theta = quillon_packParams([0.5; -1], [2; 0; 0; 2])'    % [0.5 -1 2 0 0 2]
+%
+%   See also quillon_unpackParams, quillon_pseudoLik, quillon_potentials.
+  if ~(isa(nodeParams, 'double') && isreal(nodeParams) && isa(edgeParams, 'double') && ...
+       isreal(edgeParams))
+    error('Quillon:invalidArgument', ...
+          'Parameters ''nodeParams'' and ''edgeParams'' have to be real double arrays.');
+  end
+  theta = [nodeParams(:); edgeParams(:)];
+end

@@ -1,0 +1,101 @@
+function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, labels, tied)
+%quillon_pseudoLik  Negative log pseudo-likelihood of the two-state model over one parameter vector, with gradient and Hessian; changes nothing.
+%
+%   f = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, labels, tied)
+%   [f, g] = quillon_pseudoLik(...)
+%   [f, g, H] = quillon_pseudoLik(...)
+%   scores the parameters theta of the two-state pairwise model on the
+%   graph G against the labelled instances: the potentials are those of
+%   quillon_potentials(G, theta, nodeFeatures, edgeFeatures, tied), and f is
+%   the sum over instances and nodes of minus the log probability of each
+%   node's label given its neighbours' labels, computed by
+%   Quillon_condLikCurv. g is the gradient of f and H its exact Hessian, in
+%   the layout of theta. With fewer than three results the curvature is not
+%   computed at all. Ready for a Newton step, theta = theta - H \ g, or as
+%   the objective of an optimiser: @(t) quillon_pseudoLik(G, t, X, Z, y, true).
+%
+%   The extension runs in the form that works on copies, and labels are
+%   converted on copies: no argument of the call changes, G included.
+%
+%   Arguments
+%     G             a graph struct from quillon_graph.
+%     theta         real double vector [nodeParams(:); edgeParams(:)]
+%                   (quillon_packParams):
+%                     tied:   nNodeFeatures + nEdgeFeatures values;
+%                     untied: nNodeFeatures*G.nNodes + nEdgeFeatures*G.nEdges,
+%                             node n's weights then edge e's in column order.
+%     nodeFeatures  double, nInstances x nNodeFeatures x G.nNodes.
+%     edgeFeatures  double, nInstances x nEdgeFeatures x G.nEdges, or [] for
+%                   quillon_edgeFeatures(G, nodeFeatures), made on every call
+%                   (make it once when calling in a loop).
+%     labels        nInstances x G.nNodes, the observed states 1 or 2 of
+%                   every node in every instance; int32, or any numeric or
+%                   logical array holding only 1 and 2.
+%     tied          true (default when omitted): one weight vector shared
+%                   by all nodes and one by all edges; false: every node and
+%                   every edge has its own.
+%
+%   Results
+%     f  double scalar; Inf or NaN where a potential of an observed label
+%        is 0 or overflows.
+%     g  double column, numel(theta) values.
+%     H  double, numel(theta) x numel(theta), symmetric. Untied on a large
+%        graph this is large: (nEdgeFeatures*nEdges)^2 doubles for the edge
+%        block alone.
+%
+%   Errors (identifier Quillon:invalidArgument): those of
+%   quillon_unpackParams and quillon_potentials; labels other than 1 and 2;
+%   and every error of Quillon_condLikCurv. No argument changes.
+%
+%   Example:
+%     % Two nodes, one edge, one node and one edge feature; labels (1, 2); tied.
+%     G = quillon_graph([1 2], 2);
+%     f = quillon_pseudoLik(G, [log(2); log(3)], ones(1, 1, 2), ones(1, 1, 1), [1 2], true)
+%     % log(35/2): node 1 has (2, 3) given label 1, node 2 (6, 1) given label 1
+%     % Newton steps on a chain of 5 nodes
+%     G = quillon_graph('grid', 5, 1);
+%     X = reshape(sin(1:150), 30, 1, 5);          % 30 instances, 1 feature
+%     y = 1 + (reshape(cos(1:150), 30, 5) > 0);   % labels 1 or 2
+%     theta = zeros(3, 1);                        % 1 node weight, 2 edge weights
+%     for k = 1:8, [f, g, H] = quillon_pseudoLik(G, theta, X, [], y); theta = theta - H \ g; end
+%     norm(g) < 1e-9                              % true
+%
+%   See also quillon_potentials, quillon_packParams, quillon_unpackParams, Quillon_condLikCurv.
+  if nargin < 6
+    tied = true;
+  end
+  if nargin < 5
+    error('Quillon:invalidArgument', ['Five or six input arguments required: G, theta, ' ...
+          'nodeFeatures, edgeFeatures (or []), labels and tied.']);
+  end
+  [nodeFeatures, edgeFeatures] = quillon_requireFeatures(G, nodeFeatures, edgeFeatures);
+  [nodePot, edgePot] = quillon_potentials(G, theta, nodeFeatures, edgeFeatures, tied);
+  [nNodeParams, nEdgeParams, tied] = quillon_paramCounts(G, size(nodeFeatures, 2), ...
+                                                         size(edgeFeatures, 2), tied);
+  labels = labelArray(labels);
+  args = {zeros(nNodeParams, 1), zeros(nEdgeParams, 1), [], [], nodeFeatures, edgeFeatures, ...
+          labels, nodePot, edgePot, G.edgeEnds, G.nodeEdgeStart, G.nodeEdgeList, double(tied)};
+  % Two results or more: the extension adds into copies and changes no argument.
+  if nargout < 3
+    [f, nodeGrad, edgeGrad] = Quillon_condLikCurv(args{:}, [], [], []);
+  else
+    [f, nodeGrad, edgeGrad, nodeNode, edgeEdge, edgeNode] = Quillon_condLikCurv(args{:}, ...
+        zeros(nNodeParams), zeros(nEdgeParams), zeros(nEdgeParams, nNodeParams));
+    H = [nodeNode, edgeNode.'; edgeNode, edgeEdge];
+  end
+  g = [nodeGrad; edgeGrad];
+end
+
+function labels = labelArray(labels)
+  % int32 as it is (the extension checks it); other classes only when every
+  % value is exactly 1 or 2, so that no conversion rounds a label into range.
+  if isa(labels, 'int32')
+    return;
+  end
+  if ~((isnumeric(labels) || islogical(labels)) && isreal(labels) && ...
+       all(labels(:) == 1 | labels(:) == 2))
+    error('Quillon:invalidArgument', ['Parameter ''labels'' has to hold the states 1 and 2 ' ...
+          'only (nInstances x nNodes).']);
+  end
+  labels = int32(labels);
+end
