@@ -1,50 +1,53 @@
-function [objective, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv] = ...
-    quillon_parObjective(stage, nodeWeights, edgeWeights)
-%quillon_parObjective  Pseudo-likelihood of staged shards at given weights, on the workers.
+function [f, g, H] = quillon_parObjective(stage, theta)
+%quillon_parObjective  quillon_pseudoLik of staged shards on the workers, summed in shard order.
 %
-%   [objective, nodeGrad, edgeGrad] = quillon_parObjective(stage, nodeWeights, edgeWeights)
-%   [objective, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv] = ...
-%   evaluates the negative log pseudo-likelihood of the log-linear model
-%   (quillon_logLinearPot) on the shards staged by quillon_parStage: every
-%   worker builds its shard's potentials at the weights and calls
-%   Quillon_condLikCurv on them, and the shards' results are summed in shard
-%   order, as quillon_parPseudoLik does. Only the weights go out and only the
-%   sums come back. The curvature is computed only when asked for (four or
-%   more results).
+%   f = quillon_parObjective(stage, theta)
+%   [f, g] = quillon_parObjective(stage, theta)
+%   [f, g, H] = quillon_parObjective(stage, theta)
+%   evaluates quillon_pseudoLik at the parameters theta on every shard that
+%   quillon_parStage put on the workers, and sums the shards' objectives,
+%   gradients and Hessians in shard order (((shard 1 + shard 2) + shard 3)
+%   + ...), whichever worker finishes first. Only theta goes out and only
+%   the shards' sums come back. With one shard the results are those of
+%   quillon_pseudoLik on all instances, bit for bit; with more they differ
+%   from it by rounding only, and a given layout always gives the same bits.
+%   The curvature is computed only for three results.
 %
-%   Weights: tied, nNodeFeatures and nEdgeFeatures values; untied,
-%   nNodeFeatures x nNodes and nEdgeFeatures x nEdges (or as many values in
-%   any shape). Results: the objective, the gradients as column vectors of
-%   nNodeParams and nEdgeParams entries, the curvature blocks nNodeParams x
-%   nNodeParams, nEdgeParams x nEdgeParams and nEdgeParams x nNodeParams.
-%   The results equal those of one Quillon_condLikCurv call on all instances
-%   with zero accumulators within rounding, and its bits with one shard.
+%   theta: real double vector of the layout of quillon_pseudoLik
+%   (quillon_packParams). Results as for quillon_pseudoLik.
 %
-%   Errors: Quillon:invalidArgument for weights of the wrong size,
-%   Quillon:parallelFailed when the engine cannot finish the run or a shard
-%   is no longer staged.
+%   Errors: Quillon:invalidArgument for theta of the wrong size and those of
+%   quillon_pseudoLik; Quillon:parallelFailed when the engine cannot finish
+%   the run (a server that stopped, a broken connection: restart it,
+%   pconnect again, stage again) or a shard is no longer staged.
 %
-%   See also quillon_parStage, quillon_parUnstage, quillon_parPseudoLik.
-  if nargin ~= 3
-    error('Quillon:invalidArgument', 'quillon_parObjective: stage, nodeWeights and edgeWeights.');
+%   Example:
+%     stage = quillon_parStage(8, G, X, Z, labels, true);
+%     for iteration = 1:10
+%       [f, g, H] = quillon_parObjective(stage, theta);
+%       theta = theta - H \ g;
+%     end
+%     quillon_parUnstage(stage);
+%
+%   See also quillon_parStage, quillon_parUnstage, quillon_pseudoLik.
+  if nargin ~= 2
+    error('Quillon:invalidArgument', 'quillon_parObjective: stage and theta.');
   end
-  if ~(isstruct(stage) && isfield(stage, 'token'))
+  if ~(isstruct(stage) && isfield(stage, 'token') && isfield(stage, 'nParams'))
     error('Quillon:invalidArgument', 'quillon_parObjective: stage has to come from quillon_parStage.');
   end
-  if ~isa(nodeWeights, 'double') || numel(nodeWeights) ~= stage.nNodeParams || ...
-      ~isa(edgeWeights, 'double') || numel(edgeWeights) ~= stage.nEdgeParams
+  if ~(isa(theta, 'double') && isreal(theta) && isvector(theta) && numel(theta) == stage.nParams)
     error('Quillon:invalidArgument', ...
-          'quillon_parObjective: the weights have to be %d node and %d edge values (double).', ...
-          stage.nNodeParams, stage.nEdgeParams);
+          'quillon_parObjective: Parameter ''theta'' has to be a real double vector of %d values.', ...
+          stage.nParams);
   end
-  curvature = nargout > 3;
+  nResults = max(1, nargout);
   jobs = cell(numel(stage.sizes), 1);
   for k = 1:numel(jobs)
-    jobs{k} = struct('kind', 'staged', 'token', stage.token, 'index', k, ...
-                     'nodeWeights', nodeWeights, 'edgeWeights', edgeWeights, ...
-                     'nNodeParams', stage.nNodeParams, 'nEdgeParams', stage.nEdgeParams, ...
-                     'curvature', curvature);
+    jobs{k} = struct('kind', 'staged', 'token', stage.token, 'index', k, 'theta', theta, ...
+                     'nResults', nResults);
   end
   total = quillon_sumInOrder(quillon_parRun(stage.pool, jobs, 'quillon_parObjective'));
-  [objective, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv] = total{:};
+  total(end + 1:3) = {[]};
+  [f, g, H] = total{1:3};
 end

@@ -1,9 +1,7 @@
-function stage = quillon_parStage(pool, nodeFeatures, edgeFeatures, labels, edgeEnds, ...
-                                  nodeEdgeStart, nodeEdgeList, tied, layout)
+function stage = quillon_parStage(pool, G, nodeFeatures, edgeFeatures, labels, tied, layout)
 %quillon_parStage  Puts a data set's instance shards on the workers once, for a parallel fit.
 %
-%   stage = quillon_parStage(pool, nodeFeatures, edgeFeatures, labels, ...
-%                            edgeEnds, nodeEdgeStart, nodeEdgeList, tied)
+%   stage = quillon_parStage(pool, G, nodeFeatures, edgeFeatures, labels, tied)
 %   stage = quillon_parStage(..., layout)
 %   splits the labelled instances into contiguous shards (layout as in
 %   quillon_shardSizes; default one shard per worker of pool) and writes
@@ -11,77 +9,62 @@ function stage = quillon_parStage(pool, nodeFeatures, edgeFeatures, labels, edge
 %   of pool: this one for pool 0 or N local workers, every server of a
 %   pconnect connection (each server gets every shard, so that any of its
 %   processes can take any shard). quillon_parObjective then ships only the
-%   weights; each worker process reads a shard the first time it gets it and
-%   keeps it for the calls that follow.
+%   parameters; each worker process reads a shard the first time it gets it
+%   and keeps it for the calls that follow.
 %
-%   The arguments are those of Quillon_condLikCurv (nodeFeatures
-%   nInstances x nNodeFeatures x nNodes, edgeFeatures, int32 labels 1 or 2,
-%   the 1-based graph arrays, tied); none is changed. stage is a struct
-%   (pool, token, sizes, counts) for quillon_parObjective; release the
-%   folders with quillon_parUnstage when the fit is done.
+%   The arguments are those of quillon_pseudoLik: a graph struct from
+%   quillon_graph, nodeFeatures nInstances x nNodeFeatures x G.nNodes,
+%   edgeFeatures (or [] for quillon_edgeFeatures), labels 1 or 2, tied. None
+%   is changed. stage is a struct (pool, token, sizes, parameter count) for
+%   quillon_parObjective; remove the folders with quillon_parUnstage when the
+%   fit is done.
 %
-%   Errors: those of Quillon_condLikCurv for the arguments, of the layout,
-%   and Quillon:parallelFailed when a server cannot be reached.
+%   Errors (Quillon:invalidArgument): those of quillon_pseudoLik for the
+%   arguments, of the layout; Quillon:parallelFailed when a server cannot
+%   be reached.
 %
 %   Example:
 %     pkg load parallel
-%     stage = quillon_parStage(8, X, Z, labels, edgeEnds, nodeEdgeStart, nodeEdgeList, 1);
-%     [f, g] = quillon_parObjective(stage, w, v);
+%     G = quillon_graph('grid', 32, 32);
+%     stage = quillon_parStage(8, G, X, Z, labels, true);
+%     [f, g, H] = quillon_parObjective(stage, theta);
 %     quillon_parUnstage(stage);
 %
-%   See also quillon_parObjective, quillon_parUnstage, quillon_parPseudoLik.
-  if nargin ~= 8 && nargin ~= 9
+%   See also quillon_parObjective, quillon_parUnstage, quillon_pseudoLik,
+%   quillon_parPseudoLik.
+  if nargin ~= 6 && nargin ~= 7
     error('Quillon:invalidArgument', ...
-          'quillon_parStage: pool, the seven data arguments and an optional layout.');
+          'quillon_parStage: pool, G, nodeFeatures, edgeFeatures, labels, tied and an optional layout.');
   end
-  checkData(nodeFeatures, edgeFeatures, labels, edgeEnds, nodeEdgeStart, nodeEdgeList, tied);
-  [nInstances, nNodeFeatures, nNodes] = size(nodeFeatures);
-  nEdgeFeatures = size(edgeFeatures, 2);
-  nEdges = rows(edgeEnds);
-  if nargin < 9
+  [nodeFeatures, edgeFeatures] = quillon_requireFeatures(G, nodeFeatures, edgeFeatures);
+  [nNodeParams, nEdgeParams] = quillon_paramCounts(G, size(nodeFeatures, 2), ...
+                                                   size(edgeFeatures, 2), tied);
+  nParams = nNodeParams + nEdgeParams;
+  % The whole data set's checks, at zero parameters on no instance, and the
+  % labels' values, which no instance-free call reads.
+  if size(labels, 1) ~= size(nodeFeatures, 1) || any(labels(:) ~= 1 & labels(:) ~= 2)
+    error('Quillon:invalidArgument', ...
+          'quillon_parStage: Parameter ''labels'' has to be nInstances x G.nNodes with values 1 or 2.');
+  end
+  quillon_pseudoLik(G, zeros(nParams, 1), nodeFeatures([], :, :), edgeFeatures([], :, :), ...
+                    labels([], :), tied);
+  if nargin < 7
     layout = quillon_poolSize(pool);
   end
-  sizes = quillon_shardSizes(nInstances, layout);
+  sizes = quillon_shardSizes(size(nodeFeatures, 1), layout);
   last = cumsum(sizes);
   first = last - sizes + 1;
   shards = cell(numel(sizes), 1);
   for k = 1:numel(sizes)
     inst = first(k):last(k);
-    shards{k} = struct('index', k, 'nodeFeatures', nodeFeatures(inst, :, :), ...
+    shards{k} = struct('index', k, 'G', G, 'nodeFeatures', nodeFeatures(inst, :, :), ...
                        'edgeFeatures', edgeFeatures(inst, :, :), 'labels', labels(inst, :), ...
-                       'edgeEnds', edgeEnds, 'nodeEdgeStart', nodeEdgeStart, ...
-                       'nodeEdgeList', nodeEdgeList, 'tied', tied);
-  end
-  if fix(double(tied)) ~= 0
-    nNodeParams = nNodeFeatures;
-    nEdgeParams = nEdgeFeatures;
-  else
-    nNodeParams = nNodeFeatures * nNodes;
-    nEdgeParams = nEdgeFeatures * nEdges;
+                       'tied', tied);
   end
   token = stageToken();
   quillon_parRun(pool, {struct('kind', 'store', 'token', token, 'shards', {shards})}, ...
                  'quillon_parStage', 'everyMachine');
-  stage = struct('pool', pool, 'token', token, 'sizes', sizes, ...
-                 'nNodeParams', nNodeParams, 'nEdgeParams', nEdgeParams);
-end
-
-% The extension's own checks on no instance, and the labels' values (which
-% no instance-free call reads).
-function checkData(nodeFeatures, edgeFeatures, labels, edgeEnds, nodeEdgeStart, nodeEdgeList, tied)
-  nNodes = size(nodeFeatures, 3);
-  nEdges = rows(edgeEnds);
-  if ~isa(labels, 'int32') || size(labels, 1) ~= size(nodeFeatures, 1) || ...
-      any(labels(:) ~= 1 & labels(:) ~= 2)
-    error('Quillon:invalidArgument', ...
-          'quillon_parStage: Parameter ''labels'' has to be int32 nInstances x nNodes with values 1 or 2.');
-  end
-  nodeParams = size(nodeFeatures, 2) * nNodes;
-  edgeParams = size(edgeFeatures, 2) * nEdges;
-  terms = cell(1, 2);
-  [terms{:}] = Quillon_condLikCurv(zeros(nodeParams, 1), zeros(edgeParams, 1), [], [], ...
-      nodeFeatures([], :, :), edgeFeatures([], :, :), labels([], :), ones(nNodes, 2, 0), ...
-      ones(2, 2, nEdges, 0), edgeEnds, nodeEdgeStart, nodeEdgeList, tied, [], [], []);
+  stage = struct('pool', pool, 'token', token, 'sizes', sizes, 'nParams', nParams);
 end
 
 % A name for this staging's folders that no other staging of this or

@@ -5,7 +5,7 @@ function out = quillon_parWorker(job)
 %   worker; it is not meant to be called directly. job.kind selects
 %     'condLik'  Quillon_condLikCurv with six results on job.args;
 %     'store'    writes staged shards to this machine's staging folder;
-%     'staged'   the terms of a staged shard at given weights;
+%     'staged'   quillon_pseudoLik of a staged shard at given parameters;
 %     'drop'     removes this machine's staging folder of a staging;
 %     'chains'   seeded Gibbs chains of Quillon_chainDraw.
 %   out.ok is false when the job failed, with out.message and
@@ -106,18 +106,8 @@ end
 
 function terms = stagedTerms(job)
   s = shardCache('get', job.token, job.index);
-  [nodePot, edgePot] = quillon_logLinearPot(job.nodeWeights, job.edgeWeights, ...
-                                            s.nodeFeatures, s.edgeFeatures);
-  nNode = job.nNodeParams;
-  nEdge = job.nEdgeParams;
-  if job.curvature
-    curv = {zeros(nNode), zeros(nEdge), zeros(nEdge, nNode)};
-  else
-    curv = {[], [], []};
-  end
-  terms = condLikTerms({zeros(nNode, 1), zeros(nEdge, 1), [], [], s.nodeFeatures, s.edgeFeatures, ...
-                        s.labels, nodePot, edgePot, s.edgeEnds, s.nodeEdgeStart, ...
-                        s.nodeEdgeList, s.tied, curv{:}});
+  terms = cell(1, job.nResults);
+  [terms{:}] = quillon_pseudoLik(s.G, job.theta, s.nodeFeatures, s.edgeFeatures, s.labels, s.tied);
 end
 
 % Chains job.first .. job.first+job.count-1, each seeded with its own seed,

@@ -33,10 +33,11 @@ function test_cluster()
   quillonAssertClose(here, whole, 1e-12, 'default layout against the single call');
 
   % Staged shards on every server, evaluated at two weights.
-  stageHere = quillon_parStage(0, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, 1, 7);
-  stage = quillon_parStage(conns, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, 1, 7);
+  stageHere = quillon_parStage(0, d.G, d.X, d.Z, d.labels, true, 7);
+  stage = quillon_parStage(conns, d.G, d.X, d.Z, d.labels, true, 7);
   for step = 1:2
-    quillonAssertSameBits(objective(stage, d.w * step, d.v), objective(stageHere, d.w * step, d.v), ...
+    theta = [d.w * step; d.v];
+    quillonAssertSameBits(objective(stage, theta), objective(stageHere, theta), ...
                           sprintf('staged on the cluster, step %d', step));
   end
   quillon_parUnstage(stage);
@@ -71,9 +72,9 @@ function r = sharded(pool, args, layout)
   [r{:}] = quillon_parPseudoLik(pool, args{:}, layout);
 end
 
-function r = objective(stage, w, v)
-  r = cell(1, 6);
-  [r{:}] = quillon_parObjective(stage, w, v);
+function r = objective(stage, theta)
+  r = cell(1, 3);
+  [r{:}] = quillon_parObjective(stage, theta);
 end
 
 function chainsOnCluster(conns)
@@ -91,9 +92,9 @@ end
 % harness's time, the caller's variables stay as they were, and after a
 % restart and a new connection the same fit gives the local result.
 function conns = killedServer(conns, hosts, shared, state, d)
-  stage = quillon_parStage(conns, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, 1, 6);
-  w = d.w; v = d.v;
-  before = {rmfield(stage, 'pool'), w, v, d};
+  stage = quillon_parStage(conns, d.G, d.X, d.Z, d.labels, true, 6);
+  theta = [d.w; d.v];
+  before = {rmfield(stage, 'pool'), theta, d};
   pid = str2double(fileread(fullfile(state, 'server2.pid')));
   harness = getenv('QUILLON_CLUSTER_HARNESS');
   killed = fullfile(state, 'killed');
@@ -102,7 +103,7 @@ function conns = killedServer(conns, hosts, shared, state, d)
   failed = false;
   for iteration = 1:2000
     try
-      [f, g] = quillon_parObjective(stage, w, v);
+      [f, g] = quillon_parObjective(stage, theta);
     catch err
       failed = true;
       break;
@@ -113,7 +114,7 @@ function conns = killedServer(conns, hosts, shared, state, d)
   assert(~isempty(strfind(err.message, 'pconnect again')), err.message);
   printf('cluster: server 2 (pid %d) killed, error after %.1f s, %d calls: %s\n', ...
          pid, toc(started), iteration, err.message);
-  assert(isequal({rmfield(stage, 'pool'), w, v, d}, before), 'a failed run changed the caller''s variables');
+  assert(isequal({rmfield(stage, 'pool'), theta, d}, before), 'a failed run changed the caller''s variables');
 
   for wait = 1:150
     if exist(killed, 'file')
@@ -124,9 +125,9 @@ function conns = killedServer(conns, hosts, shared, state, d)
   status = system(sprintf('%s start %s 2', harness, state));
   assert(status, 0);
   conns = connect(hosts, shared);
-  stage = quillon_parStage(conns, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, 1, 6);
-  stageHere = quillon_parStage(0, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, 1, 6);
-  quillonAssertSameBits(objective(stage, w, v), objective(stageHere, w, v), 'after the restart');
+  stage = quillon_parStage(conns, d.G, d.X, d.Z, d.labels, true, 6);
+  stageHere = quillon_parStage(0, d.G, d.X, d.Z, d.labels, true, 6);
+  quillonAssertSameBits(objective(stage, theta), objective(stageHere, theta), 'after the restart');
   quillon_parUnstage(stage);
   quillon_parUnstage(stageHere);
 end

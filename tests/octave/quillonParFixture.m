@@ -4,7 +4,8 @@ function d = quillonParFixture(nRows, nCols, nInstances, tied, seed)
   % potentials at those weights, and accumulators holding values on entry.
   % Octave's own generator, seeded here; the C library's is not touched.
   rand('state', seed); randn('state', seed);
-  [d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList] = quillon_gridGraph(nRows, nCols);
+  d.G = quillon_graph('grid', nRows, nCols);
+  [d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList] = deal(d.G.edgeEnds, d.G.nodeEdgeStart, d.G.nodeEdgeList);
   nNodes = nRows * nCols;
   nEdges = rows(d.edgeEnds);
   d.X = cat(2, ones(nInstances, 1, nNodes), randn(nInstances, 2, nNodes));
@@ -18,7 +19,7 @@ function d = quillonParFixture(nRows, nCols, nInstances, tied, seed)
   end
   d.w = 0.5 * randn(nodeParams, 1);
   d.v = 0.3 * randn(edgeParams, 1);
-  [d.nodePot, d.edgePot] = quillon_logLinearPot(d.w, d.v, d.X, d.Z);
+  [d.nodePot, d.edgePot] = quillon_potentials(d.G, [d.w; d.v], d.X, d.Z, tied ~= 0);
   d.nodeGrad = randn(nodeParams, 1);
   d.edgeGrad = randn(edgeParams, 1);
   d.nnc = randn(nodeParams);

@@ -1,16 +1,17 @@
 function test_parStage()
-  % Staged shards evaluated at weights on the workers: the single extension
-  % call on the potentials at those weights, bit for bit with one shard and
-  % within 1e-12 otherwise, the same bits for a layout on any pool, repeated
-  % calls at new weights, and the staging gone after release.
+  % Staged shards evaluated at parameters on the workers: quillon_pseudoLik
+  % on all instances, bit for bit with one shard and within 1e-12 otherwise,
+  % the same bits for a layout on any pool, repeated calls at new
+  % parameters, and the staging gone after release.
   addpath(fullfile(getenv('QUILLON_SOURCE_DIR'), 'toolbox'), '-end');
   pkg load parallel
-  for tied = [1 0]
+  for tied = [true false]
     d = quillonParFixture(3, 4, 29, tied, 3 + tied);
-    whole = wholeCall(d, d.w, d.v);
+    theta = [d.w; d.v];
+    whole = wholeCall(d, theta);
     for layout = {1, 3, [20 9]}
-      here = staged(0, d, layout{1}, d.w, d.v);
-      onWorkers = staged(3, d, layout{1}, d.w, d.v);
+      here = staged(0, d, layout{1}, theta);
+      onWorkers = staged(3, d, layout{1}, theta);
       what = sprintf('tied=%d, layout %s', tied, mat2str(layout{1}));
       quillonAssertSameBits(onWorkers, here, [what ', workers and this process']);
       if isequal(layout{1}, 1)
@@ -19,60 +20,57 @@ function test_parStage()
         quillonAssertClose(here, whole, 1e-12, what);
       end
     end
-    % One staging, several weights, as a fit calls it; gradients only with
-    % three results.
-    stage = quillon_parStage(2, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, ...
-                             d.nodeEdgeList, d.tied, 1);
+    % One staging, several parameters, as a fit calls it; fewer results
+    % give the same leading ones.
+    stage = quillon_parStage(2, d.G, d.X, d.Z, d.labels, tied, 1);
     for step = 1:3
-      w = d.w * step / 2; v = d.v - step / 10;
-      r = cell(1, 6);
-      [r{:}] = quillon_parObjective(stage, w, v);
-      quillonAssertSameBits(r, wholeCall(d, w, v), sprintf('tied=%d, step %d', tied, step));
-      [f, g, h] = quillon_parObjective(stage, w, v);
-      assert(isequal(f, r{1}) && isequal(g, r{2}) && isequal(h, r{3}));
+      t = theta * step / 2 - step / 10;
+      r = cell(1, 3);
+      [r{:}] = quillon_parObjective(stage, t);
+      quillonAssertSameBits(r, wholeCall(d, t), sprintf('tied=%d, step %d', tied, step));
+      [f, g] = quillon_parObjective(stage, t);
+      assert(isequal(f, r{1}) && isequal(g, r{2}) && isequal(quillon_parObjective(stage, t), f));
     end
     quillon_parUnstage(stage);
   end
-  checkRelease();
-  disp('staged shards match the single call');
+  checkErrors();
+  disp('staged shards match quillon_pseudoLik');
 end
 
-function r = wholeCall(d, w, v)
-  [nodePot, edgePot] = quillon_logLinearPot(w, v, d.X, d.Z);
-  nw = numel(w); nv = numel(v);
-  r = cell(1, 6);
-  [r{:}] = Quillon_condLikCurv(zeros(nw, 1), zeros(nv, 1), [], [], d.X, d.Z, d.labels, ...
-      nodePot, edgePot, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, d.tied, ...
-      zeros(nw), zeros(nv), zeros(nv, nw));
+function r = wholeCall(d, theta)
+  r = cell(1, 3);
+  [r{:}] = quillon_pseudoLik(d.G, theta, d.X, d.Z, d.labels, d.tied);
 end
 
-function r = staged(pool, d, layout, w, v)
-  stage = quillon_parStage(pool, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, ...
-                           d.nodeEdgeList, d.tied, layout);
-  assert(numel(stage.sizes), numel(quillon_shardSizes(rows(d.labels), layout)));
-  r = cell(1, 6);
-  [r{:}] = quillon_parObjective(stage, w, v);
+function r = staged(pool, d, layout, theta)
+  stage = quillon_parStage(pool, d.G, d.X, d.Z, d.labels, d.tied, layout);
+  assert(stage.sizes, quillon_shardSizes(rows(d.labels), layout));
+  r = cell(1, 3);
+  [r{:}] = quillon_parObjective(stage, theta);
   quillon_parUnstage(stage);
 end
 
-function checkRelease()
-  d = quillonParFixture(2, 2, 5, 1, 9);
+function checkErrors()
+  d = quillonParFixture(2, 2, 5, true, 9);
   labels = d.labels;
-  stage = quillon_parStage(0, d.X, d.Z, d.labels, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, 1, 2);
+  theta = [d.w; d.v];
+  stage = quillon_parStage(0, d.G, d.X, d.Z, d.labels, true, 2);
   folder = fullfile(tempdir(), sprintf('quillon-stage-%s-%s', stage.token, gethostname()));
   assert(exist(folder, 'dir') == 7);
-  expectError(@() quillon_parObjective(stage, d.w(1:2), d.v), 'Quillon:invalidArgument', 'weights');
-  expectError(@() quillon_parObjective(stage, single(d.w), d.v), 'Quillon:invalidArgument', 'weights');
+  expectError(@() quillon_parObjective(stage, theta(1:2)), 'Quillon:invalidArgument', 'theta');
+  expectError(@() quillon_parObjective(stage, single(theta)), 'Quillon:invalidArgument', 'theta');
+  expectError(@() quillon_parObjective(struct(), theta), 'Quillon:invalidArgument', 'quillon_parStage');
   quillon_parUnstage(stage);
   assert(exist(folder, 'dir') == 0);
-  expectError(@() quillon_parObjective(stage, d.w, d.v), 'Quillon:parallelFailed', 'not on this machine');
+  expectError(@() quillon_parObjective(stage, theta), 'Quillon:parallelFailed', 'not on this machine');
   bad = labels; bad(2) = int32(0);
-  expectError(@() quillon_parStage(0, d.X, d.Z, bad, d.edgeEnds, d.nodeEdgeStart, d.nodeEdgeList, 1), ...
-              'Quillon:invalidArgument', 'labels');
-  expectError(@() quillon_parStage(0, d.X, d.Z(:, :, 1:3), labels, d.edgeEnds, d.nodeEdgeStart, ...
-                                   d.nodeEdgeList, 1), 'Quillon:invalidArgument', 'edgeFeatures');
-  expectError(@() quillon_parStage(0, d.X, d.Z, labels, d.edgeEnds, d.nodeEdgeStart, ...
-                                   d.nodeEdgeList, 1, 0), 'Quillon:invalidArgument', 'at least 1');
+  expectError(@() quillon_parStage(0, d.G, d.X, d.Z, bad, true), 'Quillon:invalidArgument', 'labels');
+  expectError(@() quillon_parStage(0, d.G, d.X, d.Z(:, :, 1:3), labels, true), ...
+              'Quillon:invalidArgument', 'edgeFeatures');
+  expectError(@() quillon_parStage(0, d.G, d.X, d.Z, labels, true, 0), ...
+              'Quillon:invalidArgument', 'at least 1');
+  expectError(@() quillon_parStage(-2, d.G, d.X, d.Z, labels, true, 1), ...
+              'Quillon:invalidArgument', 'pool');
   assert(isequal(labels, d.labels));
 end
 
