@@ -21,18 +21,17 @@ function results = quillon_parRun(pool, jobs, caller, where)
 %   quillon_parSample; caller names the function in messages.
 %
 %   See also quillon_parPseudoLik, parcellfun, netcellfun.
-  local = ~isa(pool, 'pconnections') && ...
-          (isempty(pool) || (isnumeric(pool) && isscalar(pool) && pool == 0));
+  kind = poolKind(pool, caller);
   if nargin > 3 && strcmp(where, 'everyMachine')
-    if isa(pool, 'pconnections')
+    if strcmp(kind, 'cluster')
       outputs = everyServer(pool, jobs{1}, caller);
     else
       outputs = {quillon_parWorker(jobs{1})};
     end
-  elseif local
+  elseif strcmp(kind, 'here')
     outputs = cellfun(@quillon_parWorker, jobs, 'UniformOutput', false);
   else
-    outputs = engineRun(pool, jobs, caller);
+    outputs = engineRun(pool, kind, jobs, caller);
   end
   results = cell(size(outputs));
   for k = 1:numel(outputs)
@@ -68,21 +67,28 @@ function failed(caller, engine, err)
          'and repeat the call.'], caller, engine, strtrim(err.message));
 end
 
-function outputs = engineRun(pool, jobs, caller)
-  if isnumeric(pool)
-    if ~(isscalar(pool) && pool >= 1 && pool == fix(pool))
-      error('Quillon:invalidArgument', ...
-            '%s: the pool has to be 0, a number of local workers or a pconnect connection.', caller);
-    end
-    engine = 'parcellfun';
-    run = @() parcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false, ...
-                         'VerboseLevel', 0);
-  elseif isa(pool, 'pconnections')
-    engine = 'netcellfun';
-    run = @() netcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false);
+% 'here' (0 or []), 'local' (N workers) or 'cluster' (a connection).
+function kind = poolKind(pool, caller)
+  if isa(pool, 'pconnections')
+    kind = 'cluster';
+  elseif isempty(pool) || (isnumeric(pool) && isscalar(pool) && pool == 0)
+    kind = 'here';
+  elseif isnumeric(pool) && isreal(pool) && isscalar(pool) && pool >= 1 && pool == fix(pool)
+    kind = 'local';
   else
     error('Quillon:invalidArgument', ...
           '%s: the pool has to be 0, a number of local workers or a pconnect connection.', caller);
+  end
+end
+
+function outputs = engineRun(pool, kind, jobs, caller)
+  if strcmp(kind, 'local')
+    engine = 'parcellfun';
+    run = @() parcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false, ...
+                         'VerboseLevel', 0);
+  else
+    engine = 'netcellfun';
+    run = @() netcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false);
   end
   if ~exist(engine)
     pkg('load', 'parallel');

@@ -7,7 +7,7 @@ function out = quillon_parWorker(job)
 %     'store'    writes staged shards to this machine's staging folder;
 %     'staged'   quillon_pseudoLik of a staged shard at given parameters;
 %     'drop'     removes this machine's staging folder of a staging;
-%     'chains'   seeded Gibbs chains of Quillon_chainDraw.
+%     'chains'   seeded Gibbs chains of quillon_sample.
 %   out.ok is false when the job failed, with out.message and
 %   out.identifier; otherwise out.value holds the job's result. The
 %   worker never raises, so that the engine always brings every result back.
@@ -110,13 +110,12 @@ function terms = stagedTerms(job)
   [terms{:}] = quillon_pseudoLik(s.G, job.theta, s.nodeFeatures, s.edgeFeatures, s.labels, s.tied);
 end
 
-% Chains job.first .. job.first+job.count-1, each seeded with its own seed,
-% so that a chain's draws do not depend on the worker that runs it.
+% Each chain seeded with its own seed, so that a chain's draws do not
+% depend on the worker that runs it nor on the chains run before it there.
 function samples = chains(job)
-  samples = zeros(numel(job.nStates), numel(job.seeds), 'int32');
+  samples = zeros(job.G.nNodes, numel(job.seeds), 'int32');
   for c = 1:numel(job.seeds)
-    Quillon_seedDraws(job.seeds(c));
-    samples(:, c) = Quillon_chainDraw(job.nodePot, job.edgePot, job.edgeEnds + 0, job.nStates, ...
-                                      job.nodeEdgeStart + 0, job.nodeEdgeList + 0, job.nSweeps);
+    samples(:, c) = quillon_sample(job.G, job.nodePot, job.edgePot, job.nSweeps, ...
+                                   'seed', job.seeds(c), job.nStates{:});
   end
 end

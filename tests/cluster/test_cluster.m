@@ -46,7 +46,7 @@ function test_cluster()
   chainsOnCluster(conns);
   conns = killedServer(conns, hosts, shared, state, d);
   sclose(conns);
-  disp('cluster: 3 servers, results equal to the local ones, killed server reported');
+  disp('cluster: 3 servers, sharded and staged pseudo-likelihood and chains equal to the local ones, killed server reported');
 end
 
 % Copies of the folders the servers need, readable by their user.
@@ -77,15 +77,15 @@ function r = objective(stage, theta)
   [r{:}] = quillon_parObjective(stage, theta);
 end
 
+% Chains through netcellfun: the same samples as in this process.
 function chainsOnCluster(conns)
-  if exist('quillon_parSample') ~= 2 || exist('Quillon_seedDraws') ~= 3
-    disp('cluster: no seeded sampler in this build; chains not run');
-    return;
-  end
-  [nodePot, edgePot, graph] = quillonChainFixture();
-  local = quillon_parSample(0, 5, 12, nodePot, edgePot, graph, 3);
-  remote = quillon_parSample(conns, 5, 12, nodePot, edgePot, graph, 3);
-  assert(isequal(remote, local), 'chains on the cluster differ from the local ones');
+  G = quillon_graph('grid', 6, 6);
+  nodePot = [ones(36, 1), 1 + (1:36)' / 36];
+  edgePot = repmat([1.5 1; 1 1.5], 1, 1, G.nEdges);
+  here = quillon_parSample(0, G, nodePot, edgePot, 10, 'samples', 24, 'seed', 3);
+  there = quillon_parSample(conns, G, nodePot, edgePot, 10, 'samples', 24, 'seed', 3);
+  assert(isequal(there, here), 'chains on the cluster differ from the local ones');
+  assert(numel(unique(double(here'), 'rows')) > 1);
 end
 
 % A fit loses a server: the run stops with Quillon:parallelFailed within the
