@@ -22,11 +22,14 @@ function [f, g, H] = quillon_parObjective(stage, theta)
 %   pconnect again, stage again) or a shard is no longer staged.
 %
 %   Example:
-%     stage = quillon_parStage(8, G, X, Z, labels, true);
-%     for iteration = 1:10
-%       [f, g, H] = quillon_parObjective(stage, theta);
-%       theta = theta - H \ g;
-%     end
+%     % Newton steps on staged shards (pool 0 here; 8 for eight workers).
+%     G = quillon_graph('grid', 3, 3);
+%     X = ones(4, 1, 9); Z = ones(4, 1, G.nEdges);
+%     labels = [1 1 1 2 2 2 1 1 1; 1 2 1 2 1 2 1 2 1; 2 2 2 2 2 1 1 1 1; 1 1 2 2 1 1 2 2 1];
+%     stage = quillon_parStage(0, G, X, Z, labels, true, 2);
+%     theta = zeros(2, 1);
+%     for k = 1:8, [f, g, H] = quillon_parObjective(stage, theta); theta = theta - H \ g; end
+%     norm(g) < 1e-8                                        % true
 %     quillon_parUnstage(stage);
 %
 %   See also quillon_parStage, quillon_parUnstage, quillon_pseudoLik.

@@ -40,9 +40,11 @@ function varargout = quillon_parPseudoLik(pool, varargin)
 %   again and repeat the call.
 %
 %   Example:
-%     pkg load parallel
-%     f = quillon_parPseudoLik(4, nodeGrad, edgeGrad, [], [], X, Z, labels, ...
-%             nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, 1, [], [], []);
+%     % Two instances of the two-node example of Quillon_condLikCurv, in two
+%     % shards here (with pkg load parallel, pool 4 runs them on workers):
+%     f = quillon_parPseudoLik(0, zeros(1, 2), 0, [], [], ones(2, 1, 2), ones(2, 1), ...
+%             int32([1 2; 1 2]), repmat([2 1; 1 1], 1, 1, 2), repmat([3 1; 1 3], 1, 1, 1, 2), ...
+%             int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, [], [], [], 2)   % log(100)
 %
 %   See also Quillon_condLikCurv, quillon_shardSizes, quillon_parStage,
 %   quillon_parObjective, parcellfun, netcellfun, pconnect.

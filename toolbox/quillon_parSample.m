@@ -33,7 +33,8 @@ function samples = quillon_parSample(pool, G, nodePot, edgePot, nSweeps, varargi
 %     edgePot = repmat([2 1; 1 2], 1, 1, G.nEdges);
 %     a = quillon_parSample(4, G, nodePot, edgePot, 20, 'samples', 100, 'seed', 7);
 %     b = quillon_parSample(0, G, nodePot, edgePot, 20, 'samples', 100, 'seed', 7);
-%     isequal(a, b)       % true: same seed, same samples, on 4 workers or here
+%     % Same seed, same samples, on four workers or here:
+%     isequal(a, b)                                          % true
 %
 %   See also quillon_sample, quillon_parSeeds, Quillon_seedDraws, quillon_parPseudoLik.
   [nSamples, seed, nStates, layout] = options(varargin, pool);

@@ -24,10 +24,14 @@ function stage = quillon_parStage(pool, G, nodeFeatures, edgeFeatures, labels, t
 %   be reached.
 %
 %   Example:
-%     pkg load parallel
-%     G = quillon_graph('grid', 32, 32);
-%     stage = quillon_parStage(8, G, X, Z, labels, true);
-%     [f, g, H] = quillon_parObjective(stage, theta);
+%     % Pool 0 stages in this process; with pkg load parallel, 8 would use
+%     % eight workers and pconnect(...) a cluster.
+%     G = quillon_graph([1 2], 2);
+%     X = ones(3, 1, 2); Z = ones(3, 1, 1); labels = [1 2; 1 1; 2 2];
+%     stage = quillon_parStage(0, G, X, Z, labels, true, 2);
+%     stage.sizes                                          % [2 1]
+%     theta = [log(2); log(3)];
+%     quillon_parObjective(stage, theta) - quillon_pseudoLik(G, theta, X, Z, labels, true)   % 0
 %     quillon_parUnstage(stage);
 %
 %   See also quillon_parObjective, quillon_parUnstage, quillon_pseudoLik,

@@ -7,6 +7,13 @@ function quillon_parUnstage(stage)
 %   Worker processes keep a staging's shards they have read until they get a
 %   shard of another staging; parcellfun_set_nproc(0) ends the local workers.
 %
+%   Example:
+%     G = quillon_graph([1 2], 2);
+%     stage = quillon_parStage(0, G, ones(1, 1, 2), ones(1, 1, 1), [1 2], true);
+%     quillon_parUnstage(stage);
+%     try, quillon_parObjective(stage, [0; 0]); gone = false; catch, gone = true; end
+%     gone                                                  % true
+%
 %   See also quillon_parStage, quillon_parObjective.
   quillon_parRun(stage.pool, {struct('kind', 'drop', 'token', stage.token)}, ...
                  'quillon_parUnstage', 'everyMachine');

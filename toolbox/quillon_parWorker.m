@@ -12,6 +12,10 @@ function out = quillon_parWorker(job)
 %   out.identifier; otherwise out.value holds the job's result. The
 %   worker never raises, so that the engine always brings every result back.
 %
+%   Example:
+%     out = quillon_parWorker(struct('kind', 'chains?'));
+%     out.ok                                                 % false
+%
 %   See also quillon_parRun.
   try
     switch job.kind

@@ -7,6 +7,10 @@ function n = quillon_poolSize(pool)
 %   (nlocaljobs where set with network_set, else the server's core count).
 %   The parallel path's default shard count.
 %
+%   Example:
+%     quillon_poolSize(0)                                    % 1
+%     quillon_poolSize(1)                                    % 1
+%
 %   See also quillon_parPseudoLik, network_get_info.
   if isempty(pool) || (isnumeric(pool) && isscalar(pool) && pool == 0)
     n = 1;

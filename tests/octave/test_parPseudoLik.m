@@ -32,7 +32,7 @@ function test_parPseudoLik()
       end
       assert(rounded > 0, 'no layout rounds differently: the 1e-12 check tests nothing');
       % The default layout: one shard per worker.
-      quillonAssertSameBits(sharded(4, args), sharded(0, args, 4), [what ', default layout']);
+      quillonAssertSameBits(sharded(4, args), sharded(0, args, quillon_poolSize(4)), [what ', default layout']);
       assertArgsUnchanged(args, before, what);
     end
   end

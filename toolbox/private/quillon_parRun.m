@@ -20,6 +20,8 @@ function results = quillon_parRun(pool, jobs, caller, where)
 %   Used by quillon_parPseudoLik, quillon_parStage, quillon_parObjective and
 %   quillon_parSample; caller names the function in messages.
 %
+%   Private: the parallel functions' one way to the workers.
+%
 %   See also quillon_parPseudoLik, parcellfun, netcellfun.
   kind = poolKind(pool, caller);
   if nargin > 3 && strcmp(where, 'everyMachine')
