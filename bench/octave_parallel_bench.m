@@ -9,7 +9,10 @@
 % per call: only theta goes out) with gradient, and with curvature; the
 % per-call path (quillon_parPseudoLik, which ships every shard's features and
 % potentials on each call). Speed-up = time of the single call / time of the
-% parallel call, efficiency = speed-up / workers; medians of 5 calls after a
+% parallel call, efficiency = speed-up / workers (the same shards one after
+% the other in this process are shown too: smaller shards alone are faster,
+% since the kernel reads each instance's features with a stride of the
+% instance count); medians of 5 calls after a
 % first call that starts the workers and lets them read their shards (its
 % time is shown as "first call"). Not a test: times on a shared machine vary.
 % ./run bench runs it here and, as root, once more on two servers of the
@@ -105,8 +108,19 @@ for k = 1:numel(pools)
   check(H, H1, 'curvature');
   tCurv = medianTime(@() nthargout(3, @quillon_parObjective, stage, theta), reps);
   quillon_parUnstage(stage);
+  % The same shards one after the other in this process: what the layout
+  % alone gives (smaller shards read their strided features from cache).
+  serial = quillon_parStage(0, G, X, Z, labels, true, workers);
+  quillon_parObjective(serial, theta);
+  tSerial = medianTime(@() quillon_parObjective(serial, theta), 3);
+  quillon_parUnstage(serial);
   tRaw = medianTime(@() nthargout(2, @quillon_parPseudoLik, pool, raw{:}), 2);
+  if isnumeric(pool)
+    row(sprintf('the same %d shards in this process, gradient', workers), 1, tSerial, singleGrad);
+  end
   row(sprintf('staged, gradient, %s', name), workers, tGrad, singleGrad);
+  printf('| (staged, gradient, %s, against the same shards in this process: %.2fx) | | | | |\n', ...
+         name, tSerial / tGrad);
   row(sprintf('staged, curvature, %s', name), workers, tCurv, singleCurv);
   row(sprintf('per call (ships the data), %s', name), workers, tRaw, singleRaw);
   firstCalls{end + 1} = sprintf('%s %d: staging %.2f s, first call %.2f s', name, workers, staging, first);
