@@ -127,7 +127,8 @@ cleanup() {
     done <"$STATE/namespaces"
   fi
   rm -f /tmp/.octave-"$(state_get "$STATE" tag)"h*.pid /tmp/octave_error-"$(state_get "$STATE" tag)"h*.{log,bak}
-  rm -rf /tmp/quillon-stage-*-"$(state_get "$STATE" tag)"h*
+  rm -rf /tmp/quillon-stage-*-"$(state_get "$STATE" tag)"h* \
+    /tmp/quillon-stage-*-"$(state_get "$STATE" tag)"client
   [ -n "${QUILLON_CLUSTER_KEEP:-}" ] && cp -r "$STATE" /tmp/quillon-cluster-kept
   rm -rf "$STATE"
   exit "$status"
