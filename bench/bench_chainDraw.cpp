@@ -115,9 +115,12 @@ void BM_checkGraphStructure_grid2(benchmark::State& state) {
   for (int& v : m.edgeEnds) ++v;
   for (int& v : m.nodeEdgeStart) ++v;
   for (int& v : m.nodeEdgeList) ++v;
+  std::vector<unsigned char> listed(static_cast<size_t>(m.nEdges()));
+  char message[512];
   for (auto _ : state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(
-        m.edgeEnds.data(), m.nEdges(), m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes));
+        m.edgeEnds.data(), m.nEdges(), m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes,
+        listed.data(), message, sizeof message));
   }
   state.counters["nodes/s"] =
       benchmark::Counter(m.nNodes, benchmark::Counter::kIsIterationInvariantRate);

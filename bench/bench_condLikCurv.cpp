@@ -136,9 +136,12 @@ void BM_graphCheck(benchmark::State& state) {
   for (int& v : edgeEnds) ++v;
   for (int& v : start) ++v;
   for (int& v : list) ++v;
+  std::vector<unsigned char> listed(static_cast<size_t>(g.nEdges));
+  char message[512];
   for (auto _ : state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(edgeEnds.data(), g.nEdges, start.data(),
-                                                          list.data(), g.nNodes));
+                                                          list.data(), g.nNodes, listed.data(),
+                                                          message, sizeof message));
   }
   state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(g.nNodes),
                                                  benchmark::Counter::kIsIterationInvariantRate);

@@ -7,7 +7,7 @@
 
 #include "chainDraw.h"
 #include "gatewayChecks.h"
-#include "graphChecks.h"
+#include "graphGateway.h"
 #include "graphIndex.h"
 
 namespace {
@@ -100,10 +100,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!allInRange(nStates, nNodes, 1, maxState)) {
     failArgument("Parameter 'nStates' has to hold state counts from 1 to maxState (%d).", maxState);
   }
-  if (const char* message =
-          checkGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes)) {
-    failArgument("%s", message);
-  }
+  requireGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes);
 
   decrementEdgeEnds(edgeEnds, nEdges);
   decrementVector(nodeEdgeStart, nNodes + 1);

@@ -16,7 +16,7 @@
 
 #include "condLikCurv.h"
 #include "gatewayChecks.h"
-#include "graphChecks.h"
+#include "graphGateway.h"
 #include "graphIndex.h"
 
 namespace {
@@ -209,10 +209,9 @@ void checkIndexValues(const mxArray* prhs[], const Counts& c) {
   if (!allInRange(int32Data(prhs[IN_LABELS]), convertedCount(IN_LABELS, c), 1, kStates)) {
     failArgument("Parameter 'labels' has to hold the states 1 and 2 only.");
   }
-  const char* graphFault = checkGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
-                                               int32Data(prhs[IN_NODE_EDGE_START]),
-                                               int32Data(prhs[IN_NODE_EDGE_LIST]), c.nNodes);
-  if (graphFault != nullptr) failArgument("%s", graphFault);
+  requireGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
+                        int32Data(prhs[IN_NODE_EDGE_START]), int32Data(prhs[IN_NODE_EDGE_LIST]),
+                        c.nNodes);
 }
 
 // Converts the index arrays of args, allocates the work buffers, creates the

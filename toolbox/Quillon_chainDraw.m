@@ -24,7 +24,9 @@
 %                    nodeEdgeList(nodeEdgeStart(n) : nodeEdgeStart(n+1)-1).
 %                    Starts at 1, non-decreasing, ends at most at 2*nEdges+1.
 %     nodeEdgeList   int32, at least 2*nEdges entries: edge numbers 1..nEdges
-%                    grouped by node, each edge listed under each of its ends.
+%                    grouped by node, every edge once in the group of each of
+%                    its two ends (a self-loop twice in its node's group), so
+%                    that the groups cover exactly 2*nEdges entries.
 %     nSweeps        double; its first element, truncated toward zero, is the
 %                    number of sweeps (2.9 runs two). 0 or less runs none, and
 %                    the sample is the initial state.
@@ -63,8 +65,8 @@
 %     Seven input arguments and at most one output; nodePot a real full double
 %     matrix; edgePot a real full double array of the size above; edgeEnds,
 %     nStates, nodeEdgeStart and nodeEdgeList real int32 arrays of the sizes
-%     and values above, forming a consistent graph (every listed edge has the
-%     node as one of its ends); the four int32 arrays separate arrays, not the
+%     and values above, forming a consistent graph (every edge listed once under
+%     each of its ends); the four int32 arrays separate arrays, not the
 %     same one passed twice; nSweeps a real double with a finite first element
 %     that fits 32 bits. A failed call changes no argument.
 %

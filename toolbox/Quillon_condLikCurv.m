@@ -50,7 +50,9 @@
 %                   nodeEdgeList(nodeEdgeStart(n) : nodeEdgeStart(n+1)-1).
 %                   Starts at 1, non-decreasing, ends at most at 2*nEdges+1.
 %     nodeEdgeList  int32, at least 2*nEdges entries: edge numbers 1..nEdges
-%                   grouped by node; each listed edge has the node as an end.
+%                   grouped by node, every edge once in the group of each of
+%                   its two ends (a self-loop twice in its node's group), so
+%                   that the groups cover exactly 2*nEdges entries.
 %     tied          real numeric (or logical) scalar, truncated toward zero:
 %                   0.5 selects the untied layout, -1 the tied one.
 %     nodeNodeCurv  double, at least nNodeParams^2 entries; accumulated.

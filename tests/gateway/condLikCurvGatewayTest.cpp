@@ -352,7 +352,11 @@ TEST(CondLikCurvGateway, RejectsBadCallsUnchanged) {
       {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 2, 2, 3, 3, 5})),
        "'nodeEdgeList' has to hold edge numbers"},
       {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 2, 1, 4, 2, 3, 3, 4})),
-       "'nodeEdgeList' lists an edge"},
+       "'nodeEdgeList' lists edge 2 under node 1, which is not one of its ends."},
+      // Every edge once under each of its two ends.
+      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 1, 2, 3, 3, 4})),
+       "'nodeEdgeList' lists edge 1 under node 2 more often than it has ends there"},
+      {NODE_EDGE_START, a(newInt32({1, 5}, {1, 3, 5, 7, 8})), "edge 4 is missing under node 4."},
       {TIED, a(newScalar(NAN)), "'tied'"},
       {TIED, a(newScalar(INFINITY)), "'tied'"},
       {TIED, a(newScalar(3e9)), "'tied'"},
@@ -397,6 +401,31 @@ TEST(CondLikCurvGateway, SharedIndexArraysAreRejectedInPlaceOnly) {
   ASSERT_FALSE(out.result.failed) << out.result.message;
   EXPECT_NEAR(doublesOf(out[0])[0], std::log(10.0 / 9), 1e-15);
   EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 1}));
+}
+
+// The path 1 - 2 - 3 with each edge listed under one of its ends only (edge
+// 1 under node 1, edge 2 under node 2) passed the check once and gave a
+// wrong objective; it is refused, in both forms.
+TEST(CondLikCurvGateway, EdgeListedUnderOneEndOnlyIsRejected) {
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {}, 1);
+  args[LABELS] = a(newInt32({1, 3}, {1, 2, 1}));
+  args[NODE_FEATURES] = a(newDouble({1, 1, 3}, {1, 1, 1}));
+  args[EDGE_FEATURES] = a(newDouble({1, 1, 2}, {1, 1}));
+  args[NODE_POT] = a(newDouble({3, 2}, {2, 1, 1, 1, 1, 1}));
+  args[EDGE_POT] = a(newDouble({2, 2, 2}, {3, 1, 1, 3, 3, 1, 1, 3}));
+  args[EDGE_ENDS] = a(newInt32({2, 2}, {1, 2, 2, 3}));
+  args[NODE_EDGE_START] = a(newInt32({4, 1}, {1, 2, 3, 3}));
+  args[NODE_EDGE_LIST] = a(newInt32({4, 1}, {1, 2, 1, 1}));
+  for (int nlhs : {1, 2}) {
+    expectRejected(kName, nlhs, args,
+                   "Parameter 'nodeEdgeList' has to list every edge once under each of its two "
+                   "ends (a self-loop twice under its node); edge 1 is missing under node 2.");
+  }
+  args[NODE_EDGE_START] = a(newInt32({4, 1}, {1, 2, 4, 5}));
+  args[NODE_EDGE_LIST] = a(newInt32({4, 1}, {1, 1, 2, 2}));
+  Outcome out = callDeliverable(kName, 2, args);
+  ASSERT_FALSE(out.result.failed) << out.result.message;
 }
 
 TEST(CondLikCurvGateway, ErrorsCarryAnIdentifier) {

@@ -102,6 +102,8 @@ function c = chainDrawCalls()
        n, with(good, 5, int32([1; 3; 2])), 1, 'decreasing nodeEdgeStart';
        n, with(good, 6, li - 1), 1, 'nodeEdgeList already 0-based';
        n, with(good, 6, int32([1; 2])), 1, 'edge number past the end';
+       n, with(good, 5, int32([1; 2; 2])), 1, 'edge listed under its first end only';
+       n, with(good, 5, int32([1; 1; 2])), 1, 'edge listed under its second end only';
        n, with(good, 7, NaN), 1, 'NaN sweeps';
        n, with(good, 7, Inf), 1, 'infinite sweeps';
        n, with(good, 7, int32(1)), 1, 'int32 sweeps';
@@ -131,12 +133,23 @@ function c = condLikCurvCalls()
        n, with(good, 11, int32([0; 1; 2])), 1, 'nodeEdgeStart already 0-based';
        n, with(good, 12, int32([0; 0])), 1, 'nodeEdgeList already 0-based';
        n, with(good, 12, int32([1; 2])), 1, 'edge number past the end';
+       n, with(good, 11, int32([1; 2; 2])), 1, 'edge listed under its first end only';
+       n, pathListedOnce(), 1, 'path with each edge under one end';
+       n, pathListedOnce(), 2, 'path with each edge under one end, two results';
        n, with(good, 13, NaN), 1, 'NaN tied';
        n, with(good, 13, 'y'), 1, 'char tied';
        n, with(good, 13, [1 1]), 1, 'two tied values';
        n, with(good, 14, zeros(1, 0)), 1, 'nodeNodeCurv too small';
        n, with(good, 16, complex(0, 1)), 1, 'complex edgeNodeCurv';
        n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array'};
+end
+
+% The path 1 - 2 - 3 with edge 1 listed under node 1 only and edge 2 under
+% node 2 only.
+function args = pathListedOnce()
+  args = {0, 0, [], [], ones(1, 1, 3), ones(1, 1, 2), int32([1 2 1]), [2 1; 1 1; 1 1], ...
+          repmat([3 1; 1 3], [1 1 2]), int32([1 2; 2 3]), int32([1; 2; 3; 3]), ...
+          int32([1; 2; 1; 1]), 1, 0, 0, 0};
 end
 
 function c = projectionCalls(n)

@@ -103,6 +103,26 @@ function test_condLikCurv()
   assert(f, log(10/9), tol);
   assert(loop, int32([1 1]));
 
+  % The path 1 - 2 - 3 with each edge listed under one end only (edge 1 under
+  % node 1, edge 2 under node 2) is refused; listed under both ends it runs.
+  pathArgs = {0, 0, [], [], ones(1, 1, 3), ones(1, 1, 2), int32([1 2 1]), [2 1; 1 1; 1 1], ...
+              repmat([3 1; 1 3], [1 1 2]), int32([1 2; 2 3]), int32([1; 2; 3; 3]), ...
+              int32([1; 2; 1; 1]), 1, 0, 0, 0};
+  for nout = 1:2
+    try
+      out = cell(1, nout);
+      [out{:}] = Quillon_condLikCurv(pathArgs{:});
+      error('test:noError', 'an edge listed under one end only was accepted');
+    catch err
+      assert(err.identifier, 'Quillon:invalidArgument');
+      assert(any(strfind(err.message, 'edge 1 is missing under node 2')), err.message);
+    end
+  end
+  pathArgs{11} = int32([1; 2; 4; 5]);
+  pathArgs{12} = int32([1; 1; 2; 2]);
+  [f, g] = Quillon_condLikCurv(pathArgs{:});
+  assert(isfinite(f) && isfinite(g));
+
   % help prints the help text, and its example runs with the values it states.
   text = evalc('help Quillon_condLikCurv');
   assert(any(strfind(text, 'Negative log pseudo-likelihood of a two-state model')));
