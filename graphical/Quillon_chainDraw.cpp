@@ -91,7 +91,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // Three of the int32 arrays are decremented in place and nStates is read
   // afterwards: an array passed twice would be converted twice, or change the
   // state counts, and send the sampler outside its arrays.
-  requireSeparateData(prhs, kIndexArguments, kIndexNames, 4);
+  requireSeparateData(prhs, kIndexArguments, kIndexNames, 4, 4,
+                      "the index arrays are converted in place");
 
   int* edgeEnds = int32Data(edgeEndsArg);
   const int* nStates = int32Data(nStatesArg);

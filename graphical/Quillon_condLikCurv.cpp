@@ -57,6 +57,15 @@ const int kAccumulators[] = {IN_NODE_GRAD, IN_EDGE_GRAD, IN_NODE_NODE_CURV, IN_E
 const int kIndexArrays[] = {IN_LABELS, IN_EDGE_ENDS, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
 const char* const kIndexNames[] = {"labels", "edgeEnds", "nodeEdgeStart", "nodeEdgeList"};
 const int kIndexArrayCount = sizeof kIndexArrays / sizeof kIndexArrays[0];
+// The accumulators, written in place, then the double arrays the kernel reads
+// while it writes them.
+const int kWrittenAndRead[] = {IN_NODE_GRAD,     IN_EDGE_GRAD,      IN_NODE_NODE_CURV,
+                               IN_EDGE_EDGE_CURV, IN_EDGE_NODE_CURV, IN_NODE_FEATURES,
+                               IN_EDGE_FEATURES, IN_NODE_POT,       IN_EDGE_POT};
+const char* const kWrittenAndReadNames[] = {"nodeGrad",     "edgeGrad",     "nodeNodeCurv",
+                                            "edgeEdgeCurv", "edgeNodeCurv", "nodeFeatures",
+                                            "edgeFeatures", "nodePot",      "edgePot"};
+const int kAccumulatorCount = 5;
 
 const int kStates = 2;
 
@@ -255,8 +264,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const bool inPlace = nlhs <= 1;
   if (inPlace) {
     // Two index arguments sharing data would be decremented twice and leave
-    // the checked ranges; on copies they cannot.
-    requireSeparateData(prhs, kIndexArrays, kIndexNames, kIndexArrayCount);
+    // the checked ranges; two accumulators sharing data would receive each
+    // other's terms, and an accumulator sharing data with an input would
+    // change it under the kernel. On copies none of this can happen.
+    requireSeparateData(prhs, kIndexArrays, kIndexNames, kIndexArrayCount, kIndexArrayCount,
+                        "the index arrays are converted in place");
+    requireSeparateData(prhs, kWrittenAndRead, kWrittenAndReadNames, 9, kAccumulatorCount,
+                        "the accumulators are written in place");
     plhs[OUT_OBJECTIVE] = convertAndRun(prhs, counts);
     return;
   }

@@ -85,8 +85,11 @@
 %     stay so; every call needs 1-based values, so pass fresh copies. In
 %     Octave the writes also show in every other variable that shares the
 %     array's data (after b = a, both change), which is why the form with two
-%     or more results exists. In place, two index arguments must not share
-%     data.
+%     or more results exists. In place, no two index arguments may share
+%     data, nor an accumulator with another accumulator or with nodeFeatures,
+%     edgeFeatures, nodePot or edgePot (c = zeros(1) passed as all three
+%     curvature arrays is refused, where it would receive the three blocks
+%     added together).
 %
 %   Errors (identifier Quillon:invalidArgument, Quillon:tooLarge for counts
 %   past 32 bits)

@@ -403,6 +403,47 @@ TEST(CondLikCurvGateway, SharedIndexArraysAreRejectedInPlaceOnly) {
   EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 1}));
 }
 
+// One array passed for several accumulators would receive their terms added
+// together, and one shared with a read input would change it under the
+// kernel: refused in place, with nothing changed. On copies it is fine, and
+// each result holds its own terms.
+TEST(CondLikCurvGateway, SharedAccumulatorsAreRejectedInPlaceOnly) {
+  struct Case {
+    std::vector<int> positions;  // given one array
+    const char* message;
+  } cases[] = {
+      {{NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV},
+       "Parameters 'nodeNodeCurv' and 'edgeEdgeCurv' have to be separate arrays, since the "
+       "accumulators are written in place."},
+      {{EDGE_GRAD, EDGE_EDGE_CURV}, "Parameters 'edgeGrad' and 'edgeEdgeCurv'"},
+      {{NODE_GRAD, EDGE_NODE_CURV}, "Parameters 'nodeGrad' and 'edgeNodeCurv'"},
+      {{EDGE_NODE_CURV, EDGE_FEATURES}, "Parameters 'edgeNodeCurv' and 'edgeFeatures'"},
+      {{NODE_GRAD, NODE_POT}, "Parameters 'nodeGrad' and 'nodePot'"},
+  };
+  for (const Case& c : cases) {
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {1, 2}, 1);
+    // Tied: every accumulator 1 x 1; nodePot 2 x 2 serves as a 2-entry nodeGrad.
+    mxArray* shared = a(newDouble({1, 1}, {1}));
+    if (c.positions.back() == NODE_POT) shared = args[NODE_POT];
+    for (int k : c.positions) args[k] = shared;
+    expectRejected(kName, 1, args, c.message);
+    expectRejected(kName, 0, args, c.message);
+  }
+
+  // One zero for the three curvature arrays, on copies.
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {1, 1}, 1);
+  mxArray* c = a(newDouble({1, 1}, {0}));
+  args[NODE_NODE_CURV] = args[EDGE_EDGE_CURV] = args[EDGE_NODE_CURV] = c;
+  Outcome out = callDeliverable(kName, 6, args);
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  expectValues(doublesOf(out[3]), {243. / 784}, "nodeNodeCurv");
+  expectValues(doublesOf(out[4]), {243. / 784}, "edgeEdgeCurv");
+  expectValues(doublesOf(out[5]), {243. / 784}, "edgeNodeCurv");
+  EXPECT_EQ(doublesOf(c), (std::vector<double>{0}));
+}
+
 // The path 1 - 2 - 3 with each edge listed under one of its ends only (edge
 // 1 under node 1, edge 2 under node 2) passed the check once and gave a
 // wrong objective; it is refused, in both forms.

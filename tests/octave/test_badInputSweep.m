@@ -115,6 +115,7 @@ function c = condLikCurvCalls()
   n = 'Quillon_condLikCurv';
   nodePot = [2 1; 1 1];
   edgePot = reshape([3 1 1 3], 2, 2);
+  z = zeros(1);
   good = {0, 0, [], [], ones(1, 1, 2), ones(1, 1, 1), int32([1 1]), nodePot, edgePot, ...
           int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1, 0, 0, 0};
   c = {n, good(1:15), 1, 'fifteen inputs';
@@ -141,7 +142,10 @@ function c = condLikCurvCalls()
        n, with(good, 13, [1 1]), 1, 'two tied values';
        n, with(good, 14, zeros(1, 0)), 1, 'nodeNodeCurv too small';
        n, with(good, 16, complex(0, 1)), 1, 'complex edgeNodeCurv';
-       n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array'};
+       n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array';
+       n, with(with(with(good, 14, z), 15, z), 16, z), 1, 'one array for the three curvatures';
+       n, with(with(good, 1, z), 2, z), 1, 'one array for nodeGrad and edgeGrad';
+       n, with(with(good, 1, z), 6, z), 1, 'nodeGrad and edgeFeatures the same array'};
 end
 
 % The path 1 - 2 - 3 with edge 1 listed under node 1 only and edge 2 under

@@ -103,6 +103,20 @@ function test_condLikCurv()
   assert(f, log(10/9), tol);
   assert(loop, int32([1 1]));
 
+  % One array for the three curvature accumulators would receive the three
+  % blocks added together: refused in place, with nothing changed.
+  c = zeros(1);
+  try
+    Quillon_condLikCurv(0, 0, [], [], ones(1, 1, 2), 1, int32([1 2]), [2 1; 1 1], [3 1; 1 3], ...
+        int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1, c, c, c);
+    error('test:noError', 'one array for three accumulators was accepted in place');
+  catch err
+    assert(err.identifier, 'Quillon:invalidArgument');
+    assert(any(strfind(err.message, 'have to be separate arrays, since the accumulators')), ...
+           err.message);
+  end
+  assert(c, 0);
+
   % The path 1 - 2 - 3 with each edge listed under one end only (edge 1 under
   % node 1, edge 2 under node 2) is refused; listed under both ends it runs.
   pathArgs = {0, 0, [], [], ones(1, 1, 3), ones(1, 1, 2), int32([1 2 1]), [2 1; 1 1; 1 1], ...
