@@ -239,14 +239,15 @@ mxArray* convertAndRun(const mxArray* const args[], const Counts& c) {
   double* condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
   double* edgeStatDiff = static_cast<double*>(mxCalloc(c.nEdgeFeatures, sizeof(double)));
   mxArray* objective = mxCreateDoubleScalar(0.0);
-  // Null curvature arrays tell the kernel to skip the curvature step.
+  // An empty curvature array may have no data at all (the host's choice), so
+  // whether the step runs is the explicit flag, not a null pointer.
   double* nodeNodeCurv = c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr;
   double* edgeEdgeCurv = c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr;
   double* edgeNodeCurv = c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr;
   condLikCurv(mxGetPr(args[IN_NODE_FEATURES]), mxGetPr(args[IN_EDGE_FEATURES]), labels,
               mxGetPr(args[IN_NODE_POT]), mxGetPr(args[IN_EDGE_POT]), edgeEnds, nodeEdgeStart,
               nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges,
-              c.tied, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]), nodeNodeCurv,
+              c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]), nodeNodeCurv,
               edgeEdgeCurv, edgeNodeCurv, mxGetPr(objective), condPot, edgeStatDiff);
   mxFree(edgeStatDiff);
   mxFree(condPot);

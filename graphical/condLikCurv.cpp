@@ -255,7 +255,7 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
                  const double* nodePot, const double* edgePot, const int* edgeEnds,
                  const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
                  double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff) {
   *objective = 0.0;
   if (nInstances <= 0 || nNodes <= 0) return;
@@ -283,7 +283,6 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   c.edgeNodeCurv = edgeNodeCurv;
   c.edgeStatDiff = edgeStatDiff;
 
-  const bool curvature = nodeNodeCurv != nullptr;
   double sum;
   if (tied) {
     sum = curvature ? run<true, true>(c, condPot) : run<true, false>(c, condPot);

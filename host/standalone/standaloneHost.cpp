@@ -52,12 +52,17 @@ size_t countOf(const std::vector<int>& dims) {
   return n;
 }
 
-// Storage never has zero bytes, so that the data pointer of an empty array is
-// a valid, distinct address, as on the real hosts.
+// An empty array has no storage and its data pointer is null, as the host's
+// empty arrays commonly have: every gateway meets that case here, where one
+// host (Octave) gives empty arrays storage and another does not.
 void allocateStorage(mxArray* a) {
-  size_t bytes = std::max<size_t>(countOf(a->dims) * elementSize(a->classId), 8);
+  const size_t bytes = countOf(a->dims) * elementSize(a->classId);
   a->real.assign(bytes, 0);
   if (a->complex) a->imag.assign(bytes, 0);
+}
+
+unsigned char* dataOf(const mxArray* a) {
+  return a->real.empty() ? nullptr : const_cast<unsigned char*>(a->real.data());
 }
 
 mxArray* track(mxArray* a) {
@@ -178,11 +183,9 @@ using namespace quillon::standalone;
 
 extern "C" {
 
-double* mxGetPr(const mxArray* a) {
-  return reinterpret_cast<double*>(const_cast<unsigned char*>(a->real.data()));
-}
+double* mxGetPr(const mxArray* a) { return reinterpret_cast<double*>(dataOf(a)); }
 
-void* mxGetData(const mxArray* a) { return const_cast<unsigned char*>(a->real.data()); }
+void* mxGetData(const mxArray* a) { return dataOf(a); }
 
 double mxGetScalar(const mxArray* a) {
   if (countOf(a->dims) == 0) return 0.0;

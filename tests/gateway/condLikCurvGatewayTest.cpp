@@ -296,6 +296,29 @@ TEST(CondLikCurvGateway, EmptyCounts) {
   }
 }
 
+// Without node features nodeNodeCurv and edgeNodeCurv are legitimately
+// empty, and the standalone host gives empty arrays no data: the edge
+// curvature is still added.
+TEST(CondLikCurvGateway, EdgeCurvatureWithoutNodeFeatures) {
+  for (double tied : {1.0, 0.0}) {
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {1, 1}, tied);
+    args[NODE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {1, 0, 2}));
+    args[NODE_GRAD] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    args[NODE_NODE_CURV] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    args[EDGE_NODE_CURV] = a(newArray(mxDOUBLE_CLASS, {1, 0}));
+    ASSERT_EQ(mxGetPr(args[NODE_NODE_CURV]), nullptr);
+    for (int nlhs : {1, 6}) {
+      const std::vector<mxArray*> call = duplicates(a, args);
+      Outcome out = callDeliverable(kName, nlhs, call);
+      ASSERT_FALSE(out.result.failed) << out.result.message;
+      EXPECT_NEAR(doublesOf(out[0])[0], std::log(14.0 / 9), 1e-15);
+      const mxArray* edgeEdgeCurv = nlhs == 1 ? call[EDGE_EDGE_CURV] : out[4];
+      expectValues(doublesOf(edgeEdgeCurv), {243. / 784}, "edgeEdgeCurv");
+    }
+  }
+}
+
 TEST(CondLikCurvGateway, MatrixNodeFeaturesHaveOneNode) {
   // Two instances of one node without edges: log(4/1) + log(4/2).
   Arrays a;
