@@ -236,7 +236,8 @@ void referenceCondLikCurv(const double* nodeFeatures, const double* edgeFeatures
       const double p0 = condPot[0];
       const double p1 = condPot[1];
 
-      const double* x = nodeFeatures + i + ni * nf * static_cast<size_t>(n);  // x(f) at ni*f
+      // x(f) at ni*f; without node features the array may have no data.
+      const double* x = nf > 0 ? nodeFeatures + i + ni * nf * static_cast<size_t>(n) : nullptr;
       addNodeGradient(m, x, n, y, p0, nodeGrad);
       addEdgeGradient(m, edgeFeatures, i, n, condPot, edgeGrad);
 
