@@ -35,6 +35,7 @@ std::set<void*> gLiveBlocks;
 std::vector<mxArray*> gCallArrays;
 std::vector<void*> gCallBlocks;
 CallResult* gCurrent = nullptr;
+size_t gMemoryLimit = 0;
 
 size_t elementSize(mxClassID classId) {
   switch (classId) {
@@ -63,6 +64,20 @@ void allocateStorage(mxArray* a) {
 
 unsigned char* dataOf(const mxArray* a) {
   return a->real.empty() ? nullptr : const_cast<unsigned char*>(a->real.data());
+}
+
+// Ends the current call as a host does when an allocation past the limit
+// cannot be served.
+void requireMemory(size_t bytes) {
+  if (gCurrent != nullptr && gMemoryLimit != 0 && bytes > gMemoryLimit) {
+    mexErrMsgIdAndTxt("Quillon:outOfMemory", "Out of memory.");
+  }
+}
+
+size_t bytesOf(const std::vector<int>& dims, mxClassID classId) {
+  size_t n = elementSize(classId);
+  for (int d : dims) n *= static_cast<size_t>(d > 0 ? d : 0);
+  return n;
 }
 
 mxArray* track(mxArray* a) {
@@ -137,6 +152,8 @@ bool sameArray(const mxArray* a, const mxArray* b) {
   return a->classId == b->classId && a->complex == b->complex && a->sparse == b->sparse &&
          a->dims == b->dims && a->real == b->real && a->imag == b->imag;
 }
+
+void setHostMemoryLimit(size_t bytes) { gMemoryLimit = bytes; }
 
 int liveArrayCount() { return static_cast<int>(gLiveArrays.size()); }
 int liveBlockCount() { return static_cast<int>(gLiveBlocks.size()); }
@@ -225,17 +242,25 @@ bool mxIsComplex(const mxArray* a) { return a->complex; }
 mxArray* mxCreateNumericArray_700(mwSize ndim, const mwSize* dims, mxClassID classId,
                                   mxComplexity complexity) {
   std::vector<int> shape(dims, dims + std::max(ndim, 0));
+  requireMemory(bytesOf(shape, classId));
   return newArray(classId, shape, complexity == mxCOMPLEX);
 }
 
 mxArray* mxCreateNumericMatrix_700(mwSize rows, mwSize columns, mxClassID classId,
                                    mxComplexity complexity) {
+  requireMemory(bytesOf({rows, columns}, classId));
   return newArray(classId, {rows, columns}, complexity == mxCOMPLEX);
 }
 
-mxArray* mxCreateDoubleScalar(double value) { return newScalar(value); }
+mxArray* mxCreateDoubleScalar(double value) {
+  requireMemory(sizeof(double));
+  return newScalar(value);
+}
 
-mxArray* mxDuplicateArray(const mxArray* a) { return track(new mxArray_tag(*a)); }
+mxArray* mxDuplicateArray(const mxArray* a) {
+  requireMemory(a->real.size());
+  return track(new mxArray_tag(*a));
+}
 
 void mxDestroyArray(mxArray* a) {
   if (a == nullptr) return;
@@ -247,6 +272,7 @@ void mxDestroyArray(mxArray* a) {
 }
 
 void* mxCalloc(size_t count, size_t size) {
+  requireMemory(count * size);
   void* block = std::calloc(std::max<size_t>(count, 1), std::max<size_t>(size, 1));
   if (block == nullptr) mexErrMsgIdAndTxt("Quillon:outOfMemory", "Out of memory.");
   gLiveBlocks.insert(block);

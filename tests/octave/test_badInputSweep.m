@@ -106,7 +106,13 @@ function c = chainDrawCalls()
        n, with(good, 5, int32([1; 1; 2])), 1, 'edge listed under its second end only';
        n, with(good, 7, NaN), 1, 'NaN sweeps';
        n, with(good, 7, Inf), 1, 'infinite sweeps';
-       n, with(good, 7, int32(1)), 1, 'int32 sweeps';
+       n, with(good, 7, 'a'), 1, 'char sweeps';
+       n, with(good, 7, {1}), 1, 'cell sweeps';
+       n, with(good, 7, struct('n', 1)), 1, 'struct sweeps';
+       n, with(good, 7, @sin), 1, 'function handle sweeps';
+       n, with(good, 7, 1 + 2i), 1, 'complex sweeps';
+       n, with(good, 7, sparse(1)), 1, 'sparse sweeps';
+       n, with(good, 7, int64(2)^40), 1, 'sweeps past 32 bits';
        n, with(good, 7, []), 1, 'no sweep count';
        n, with(good, 4, li), 1, 'nStates and nodeEdgeList the same array'};
 end
@@ -140,6 +146,10 @@ function c = condLikCurvCalls()
        n, with(good, 13, NaN), 1, 'NaN tied';
        n, with(good, 13, 'y'), 1, 'char tied';
        n, with(good, 13, [1 1]), 1, 'two tied values';
+       n, with(good, 13, {1}), 1, 'cell tied';
+       n, with(good, 13, struct('t', 1)), 1, 'struct tied';
+       n, with(good, 13, @sin), 1, 'function handle tied';
+       n, with(good, 13, 1i), 1, 'complex tied';
        n, with(good, 14, zeros(1, 0)), 1, 'nodeNodeCurv too small';
        n, with(good, 16, complex(0, 1)), 1, 'complex edgeNodeCurv';
        n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array';

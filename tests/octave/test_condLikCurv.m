@@ -117,6 +117,24 @@ function test_condLikCurv()
   end
   assert(c, 0);
 
+  % No edges: [] edge features and potentials, int32([]) edge ends and list.
+  [f, g] = Quillon_condLikCurv(0, 0, [], [], ones(1, 1, 2), [], int32([1 2]), nodePot, [], ...
+      int32([]), int32([1; 1; 1]), int32([]), 1, [], [], []);
+  assert(f, log(3/2) + log(2), tol);
+  assert(g, -(1 - 2/3) - (0 - 1/2), tol);
+
+  % labels passed again after an in-place call are 0-based: the message says so.
+  labels = int32([1 2]);
+  Quillon_condLikCurv(zeros(2, 1), 0, [], [], nodeFeatures, 1, labels, nodePot, edgePot, ...
+      int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), 0, zeros(1, 2));
+  try
+    Quillon_condLikCurv(zeros(2, 1), 0, [], [], nodeFeatures, 1, labels, nodePot, edgePot, ...
+        int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), 0, zeros(1, 2));
+    error('test:noError', 'converted labels were accepted');
+  catch err
+    assert(any(strfind(err.message, 'pass a fresh copy, e.g. labels + 0')), err.message);
+  end
+
   % The path 1 - 2 - 3 with each edge listed under one end only (edge 1 under
   % node 1, edge 2 under node 2) is refused; listed under both ends it runs.
   pathArgs = {0, 0, [], [], ones(1, 1, 3), ones(1, 1, 2), int32([1 2 1]), [2 1; 1 1; 1 1], ...
