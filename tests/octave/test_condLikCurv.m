@@ -161,7 +161,7 @@ function test_condLikCurv()
   example = regexp(text, 'Example:(.*?)See also', 'tokens', 'once');
   assert(~isempty(example));
   evalc(example{1});
-  assert([f g h], [log(10), -3/5, 3/4, 27/20], tol);
+  assert([f nodeGrad edgeGrad], [log(10), -3/5, 3/4, 27/20], tol);
   assert(labels, int32([1 2]));
 end
 
