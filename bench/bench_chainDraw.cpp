@@ -115,7 +115,7 @@ void BM_checkGraphStructure_grid2(benchmark::State& state) {
   for (int& v : m.edgeEnds) ++v;
   for (int& v : m.nodeEdgeStart) ++v;
   for (int& v : m.nodeEdgeList) ++v;
-  std::vector<unsigned char> listed(static_cast<size_t>(m.nEdges()));
+  std::vector<int> listed(2 * static_cast<size_t>(m.nEdges()));
   char message[512];
   for (auto _ : state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(

@@ -137,7 +137,7 @@ void BM_graphCheck(benchmark::State& state) {
   for (int& v : edgeEnds) ++v;
   for (int& v : start) ++v;
   for (int& v : list) ++v;
-  std::vector<unsigned char> listed(static_cast<size_t>(g.nEdges));
+  std::vector<int> listed(2 * static_cast<size_t>(g.nEdges));
   char message[512];
   for (auto _ : state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(edgeEnds.data(), g.nEdges, start.data(),

@@ -18,10 +18,10 @@ namespace quillon {
 //   self-loop, whose two ends are one node, twice in that node's group. The
 //   groups then cover exactly 2*nEdges entries.
 // nodeEdgeList must hold at least 2*nEdges entries (the caller checks
-// counts). `listed` is a workspace of nEdges bytes (any content on entry).
-// Linear in nNodes + nEdges.
+// counts). `workspace` holds 2*nEdges ints (any content on entry). Linear in
+// nNodes + nEdges.
 const char* checkGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
-                                const int* nodeEdgeList, int nNodes, unsigned char* listed,
+                                const int* nodeEdgeList, int nNodes, int* workspace,
                                 char* message, size_t messageSize);
 
 // The clause an out-of-range message about an index array ends with: when

@@ -19,12 +19,13 @@ int edgeCount(const mxArray* edgeEnds) {
 
 void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
                            const int* nodeEdgeList, int nNodes) {
-  unsigned char* listed =
-      nEdges > 0 ? static_cast<unsigned char*>(mxCalloc(static_cast<size_t>(nEdges), 1)) : nullptr;
+  int* workspace =
+      nEdges > 0 ? static_cast<int*>(mxCalloc(2 * static_cast<size_t>(nEdges), sizeof(int)))
+                 : nullptr;
   char message[512];
   const char* fault = checkGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes,
-                                          listed, message, sizeof message);
-  if (listed != nullptr) mxFree(listed);
+                                          workspace, message, sizeof message);
+  if (workspace != nullptr) mxFree(workspace);
   if (fault != nullptr) failArgument("%s", fault);
 }
 

@@ -16,7 +16,7 @@ namespace quillon {
 int edgeCount(const mxArray* edgeEnds);
 
 // Ends the call unless the 1-based structure is consistent (graphChecks.h).
-// Its workspace of nEdges bytes comes from host memory and is released
+// Its workspace of 2*nEdges ints comes from host memory and is released
 // before the call returns or fails.
 void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
                            const int* nodeEdgeList, int nNodes);

@@ -51,24 +51,25 @@ std::string referenceGraphCheck(const int* edgeEnds, int nEdges, const int* node
            std::to_string(2 * nEdges + 1) + ").";
   }
   const int covered = nodeEdgeStart[nNodes] - 1;
-  for (int j = 0; j < covered; ++j) {
-    if (nodeEdgeList[j] < 1 || nodeEdgeList[j] > nEdges) {
-      const bool zero = *std::min_element(nodeEdgeList, nodeEdgeList + covered) == 0;
-      return "Parameter 'nodeEdgeList' has to hold edge numbers from 1 to the number of edges (" +
-             std::to_string(nEdges) + ")" + (zero ? converted + "nodeEdgeList + 0)" : "") + ".";
-    }
-  }
+  const bool listZero =
+      covered > 0 && *std::min_element(nodeEdgeList, nodeEdgeList + covered) == 0;
+  const std::string listHint = listZero ? converted + "nodeEdgeList + 0)" : "";
   auto endsAt = [&](int e, int node) {
     return (edgeEnds[e] == node ? 1 : 0) + (edgeEnds[nEdges + e] == node ? 1 : 0);
   };
   std::vector<int> underFirst(static_cast<size_t>(nEdges)), underSecond(underFirst);
   for (int n = 0; n < nNodes; ++n) {
     for (int j = nodeEdgeStart[n] - 1; j < nodeEdgeStart[n + 1] - 1; ++j) {
+      if (nodeEdgeList[j] < 1 || nodeEdgeList[j] > nEdges) {
+        return "Parameter 'nodeEdgeList' has to hold edge numbers from 1 to the number of "
+               "edges (" +
+               std::to_string(nEdges) + ")" + listHint + ".";
+      }
       const int e = nodeEdgeList[j] - 1;
       const int node = n + 1;
       if (endsAt(e, node) == 0) {
         return "Parameter 'nodeEdgeList' lists edge " + std::to_string(e + 1) + " under node " +
-               std::to_string(node) + ", which is not one of its ends.";
+               std::to_string(node) + ", which is not one of its ends" + listHint + ".";
       }
       int& count = edgeEnds[e] == node ? underFirst[e] : underSecond[e];
       if (++count > endsAt(e, node)) {
@@ -162,7 +163,7 @@ TEST(FasterKernelsReference, GraphCheckGivesTheSameVerdictAndMessage) {
     std::vector<int> tightList(list.begin(), list.begin() + 2 * nEdges);
     const std::string expected = referenceGraphCheck(edgeEnds.data(), nEdges, start.data(),
                                                      list.data(), nNodes);
-    std::vector<unsigned char> listed(static_cast<size_t>(nEdges), 0x5A);  // any content
+    std::vector<int> listed(2 * static_cast<size_t>(nEdges), 3);  // any content
     char message[512];
     const char* actual = checkGraphStructure(edgeEnds.data(), nEdges, start.data(),
                                              tightList.empty() ? list.data() : tightList.data(),

@@ -49,7 +49,7 @@ struct PathGraph {
   int nEdges = 2;
   int nNodes = 3;
   const char* check() {
-    std::vector<unsigned char> listed(static_cast<size_t>(nEdges), 0xAB);  // any content
+    std::vector<int> listed(2 * static_cast<size_t>(nEdges), 2);  // any content
     return checkGraphStructure(edgeEnds.data(), nEdges, nodeEdgeStart.data(),
                                nodeEdgeList.data(), nNodes, listed.data(), message,
                                sizeof message);
