@@ -116,9 +116,12 @@ void runChecks(benchmark::State& state, Model m) {
   for (int& v : m.edgeEnds) ++v;
   for (int& v : m.nodeEdgeStart) ++v;
   for (int& v : m.nodeEdgeList) ++v;
+  std::vector<int> listed(2 * static_cast<size_t>(m.nEdges()));
+  char message[512];
   for (auto _ : state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(
-        m.edgeEnds.data(), m.nEdges(), m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes));
+        m.edgeEnds.data(), m.nEdges(), m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes,
+        listed.data(), message, sizeof message));
   }
   quillon::bench::reportPerUnit(state, m.nNodes);
 }

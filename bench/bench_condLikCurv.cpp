@@ -105,13 +105,15 @@ void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature)
   double objective = 0, condPot[2] = {0, 0};
   std::vector<double> edgeStatDiff(kEdgeFeatures);
   auto call = [&]() {
-    quillon::condLikCurv(
-        g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(), g.nodePot.data(),
-        g.edgePot.data(), g.edgeEnds.data(), g.nodeEdgeStart.data(), g.nodeEdgeList.data(),
-        kInstances, kNodeFeatures, g.nNodes, kEdgeFeatures, g.nEdges, tied, nodeGrad.get(),
-        edgeGrad.get(), curvature ? nodeNodeCurv.get() : nullptr,
-        curvature ? edgeEdgeCurv.get() : nullptr, curvature ? edgeNodeCurv.get() : nullptr,
-        &objective, condPot, edgeStatDiff.data());
+    quillon::condLikCurv(g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(),
+                         g.nodePot.data(), g.edgePot.data(), g.edgeEnds.data(),
+                         g.nodeEdgeStart.data(), g.nodeEdgeList.data(), kInstances, kNodeFeatures,
+                         g.nNodes, kEdgeFeatures, g.nEdges, tied, curvature, nodeGrad.get(),
+                         edgeGrad.get(),
+                         curvature ? nodeNodeCurv.get() : nullptr,
+                         curvature ? edgeEdgeCurv.get() : nullptr,
+                         curvature ? edgeNodeCurv.get() : nullptr, &objective,
+                         condPot, edgeStatDiff.data());
   };
   call();  // the first call faults in the pages of the curvature blocks it writes
   for (auto _ : state) {
@@ -156,9 +158,12 @@ void runChecks(benchmark::State& state, const Grid& g) {
   for (int& v : edgeEnds) ++v;
   for (int& v : start) ++v;
   for (int& v : list) ++v;
+  std::vector<int> listed(2 * static_cast<size_t>(g.nEdges));
+  char message[512];
   for (auto _ : state) {
     benchmark::DoNotOptimize(quillon::checkGraphStructure(edgeEnds.data(), g.nEdges, start.data(),
-                                                          list.data(), g.nNodes));
+                                                          list.data(), g.nNodes, listed.data(),
+                                                          message, sizeof message));
   }
   reportPerTerm(state, g);
 }

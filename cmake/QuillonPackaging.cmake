@@ -171,6 +171,8 @@ set(kernelHeaders "")
 set(kernelHeaderNames "")
 foreach(dir ${kernelHeaderDirs})
   file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.h")
+  # The checks the graph gateways share need the host: not a kernel header.
+  list(FILTER headers EXCLUDE REGEX "/graphGateway\\.h$")
   foreach(header ${headers})
     get_filename_component(headerName "${header}" NAME)
     if(headerName IN_LIST kernelHeaderNames)

@@ -1,13 +1,14 @@
 // sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart,
 //                            nodeEdgeList, nSweeps)
 //
-// The gateway checks all seven arguments before anything is converted, turns
-// the three index arrays 0-based in place (and leaves them so), and runs the
-// sampler on a work buffer of maxState doubles from host memory.
+// The gateway checks all seven arguments before anything is converted, takes
+// its work buffer (the largest state count of doubles, from host memory) and
+// its result, turns the three index arrays 0-based in place (and leaves them
+// so), and runs the sampler.
 
 #include "chainDraw.h"
 #include "gatewayChecks.h"
-#include "graphChecks.h"
+#include "graphGateway.h"
 #include "graphIndex.h"
 
 namespace {
@@ -34,6 +35,18 @@ void requireInt32(const mxArray* array, const char* parameter) {
   }
 }
 
+// nSweeps: a scalar by the one rule of the scalar counts, or, as the
+// sampler has always read it, the first element of a longer real double
+// array.
+int sweepCount(const mxArray* nSweeps) {
+  using namespace quillon;
+  if (isRealFullDouble(nSweeps) && mxGetNumberOfElements(nSweeps) > 1) {
+    int value = 0;
+    if (truncateToInt(mxGetPr(nSweeps)[0], &value)) return value;
+  }
+  return truncatedScalar(nSweeps, "nSweeps");
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -46,12 +59,11 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   const int nNodes = dimensionOf(nodePotArg, 0, "nodePot");
   const int maxState = dimensionOf(nodePotArg, 1, "nodePot");
+  char nodePotShape[64], shape[64];
+  shapeText(nodePotArg, nodePotShape, sizeof nodePotShape);
 
   const mxArray* edgeEndsArg = prhs[IN_EDGE_ENDS];
-  if (!isRealFullInt32(edgeEndsArg) || !hasMatrixShape(edgeEndsArg, -1, 2)) {
-    failArgument("Parameter 'edgeEnds' has to be an int32 matrix with 2 columns.");
-  }
-  const int nEdges = dimensionOf(edgeEndsArg, 0, "edgeEnds");
+  const int nEdges = edgeCount(edgeEndsArg);
   const int nEdgeEnds = checkedProduct("edgeEnds", 2, nEdges);
 
   // edgePot is never read without edges, so any empty array stands for none.
@@ -60,38 +72,41 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                          (nEdges == 0 && mxIsEmpty(edgePotArg)))) {
     failArgument(
         "Parameter 'edgePot' has to be a real double array of size %d x %d x %d "
-        "(maxState x maxState x nEdges).",
-        maxState, maxState, nEdges);
+        "(maxState x maxState x nEdges, with maxState the columns of 'nodePot', which is %s "
+        "(nNodes x maxState), and nEdges the rows of 'edgeEnds'); it is %s.",
+        maxState, maxState, nEdges, nodePotShape, shapeText(edgePotArg, shape, sizeof shape));
   }
 
   const mxArray* nStatesArg = prhs[IN_N_STATES];
   requireInt32(nStatesArg, "nStates");
   if (elementCount(nStatesArg, "nStates") != nNodes) {
-    failArgument("Parameter 'nStates' has to hold one entry per node (%d).", nNodes);
+    failArgument(
+        "Parameter 'nStates' has to hold one entry per node (%d). nNodes is the row count of "
+        "'nodePot', which is %s (nNodes x maxState); 'nStates' has %d entries.",
+        nNodes, nodePotShape, elementCount(nStatesArg, "nStates"));
   }
   const mxArray* startArg = prhs[IN_NODE_EDGE_START];
   requireInt32(startArg, "nodeEdgeStart");
   if (static_cast<long long>(elementCount(startArg, "nodeEdgeStart")) < nNodes + 1LL) {
-    failArgument("Parameter 'nodeEdgeStart' has to hold at least nNodes+1 (%lld) entries.",
-                 nNodes + 1LL);
+    failArgument(
+        "Parameter 'nodeEdgeStart' has to hold at least nNodes+1 (%lld) entries. nNodes is the "
+        "row count of 'nodePot'.",
+        nNodes + 1LL);
   }
   const mxArray* listArg = prhs[IN_NODE_EDGE_LIST];
   requireInt32(listArg, "nodeEdgeList");
   if (elementCount(listArg, "nodeEdgeList") < nEdgeEnds) {
-    failArgument("Parameter 'nodeEdgeList' has to hold at least 2*nEdges (%d) entries.", nEdgeEnds);
-  }
-  const mxArray* sweepsArg = prhs[IN_N_SWEEPS];
-  int nSweeps = 0;
-  if (!isRealFullDouble(sweepsArg) || mxIsEmpty(sweepsArg) ||
-      !truncateToInt(mxGetPr(sweepsArg)[0], &nSweeps)) {
     failArgument(
-        "Parameter 'nSweeps' has to be a real double with a finite value that fits "
-        "32 bits.");
+        "Parameter 'nodeEdgeList' has to hold at least 2*nEdges (%d) entries. nEdges is the row "
+        "count of 'edgeEnds'.",
+        nEdgeEnds);
   }
+  const int nSweeps = sweepCount(prhs[IN_N_SWEEPS]);
   // Three of the int32 arrays are decremented in place and nStates is read
   // afterwards: an array passed twice would be converted twice, or change the
   // state counts, and send the sampler outside its arrays.
-  requireSeparateData(prhs, kIndexArguments, kIndexNames, 4);
+  requireSeparateData(prhs, kIndexArguments, kIndexNames, 4, 4,
+                      "the index arrays are converted in place");
 
   int* edgeEnds = int32Data(edgeEndsArg);
   const int* nStates = int32Data(nStatesArg);
@@ -100,17 +115,22 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!allInRange(nStates, nNodes, 1, maxState)) {
     failArgument("Parameter 'nStates' has to hold state counts from 1 to maxState (%d).", maxState);
   }
-  if (const char* message =
-          checkGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes)) {
-    failArgument("%s", message);
-  }
+  requireGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes);
+
+  // The work buffer and the result come before any conversion, so that a
+  // host that cannot provide them ends the call with the arguments as they
+  // were. The buffer holds the states of one node, so the largest state
+  // count bounds it; without sweeps no node is updated and it is not taken.
+  const int bufferStates = nSweeps > 0 ? getMaxState(nStates, nNodes) : 0;
+  auto* condProb = bufferStates > 0 ? static_cast<double*>(mxCalloc(
+                                          static_cast<size_t>(bufferStates), sizeof(double)))
+                                    : nullptr;
+  plhs[OUT_SAMPLE] = mxCreateNumericMatrix(nNodes, 1, mxINT32_CLASS, mxREAL);
 
   decrementEdgeEnds(edgeEnds, nEdges);
   decrementVector(nodeEdgeStart, nNodes + 1);
   decrementVector(nodeEdgeList, nEdgeEnds);
-  auto* condProb = static_cast<double*>(mxCalloc(static_cast<size_t>(maxState), sizeof(double)));
-  plhs[OUT_SAMPLE] = mxCreateNumericMatrix(nNodes, 1, mxINT32_CLASS, mxREAL);
   chainDraw(mxGetPr(nodePotArg), mxGetPr(edgePotArg), edgeEnds, nStates, nodeEdgeStart,
             nodeEdgeList, nNodes, maxState, nEdges, nSweeps, int32Data(plhs[OUT_SAMPLE]), condProb);
-  mxFree(condProb);
+  if (condProb != nullptr) mxFree(condProb);
 }

@@ -13,10 +13,12 @@
 // call, and the 2-6 result form returns the three empty arrays. Every
 // argument is checked before anything is converted, created or accumulated.
 #include <climits>
+#include <cstring>
 
 #include "condLikCurv.h"
 #include "gatewayChecks.h"
 #include "graphChecks.h"
+#include "graphGateway.h"
 #include "graphIndex.h"
 
 namespace {
@@ -57,6 +59,15 @@ const int kAccumulators[] = {IN_NODE_GRAD, IN_EDGE_GRAD, IN_NODE_NODE_CURV, IN_E
 const int kIndexArrays[] = {IN_LABELS, IN_EDGE_ENDS, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
 const char* const kIndexNames[] = {"labels", "edgeEnds", "nodeEdgeStart", "nodeEdgeList"};
 const int kIndexArrayCount = sizeof kIndexArrays / sizeof kIndexArrays[0];
+// The accumulators, written in place, then the double arrays the kernel reads
+// while it writes them.
+const int kWrittenAndRead[] = {IN_NODE_GRAD,     IN_EDGE_GRAD,      IN_NODE_NODE_CURV,
+                               IN_EDGE_EDGE_CURV, IN_EDGE_NODE_CURV, IN_NODE_FEATURES,
+                               IN_EDGE_FEATURES, IN_NODE_POT,       IN_EDGE_POT};
+const char* const kWrittenAndReadNames[] = {"nodeGrad",     "edgeGrad",     "nodeNodeCurv",
+                                            "edgeEdgeCurv", "edgeNodeCurv", "nodeFeatures",
+                                            "edgeFeatures", "nodePot",      "edgePot"};
+const int kAccumulatorCount = 5;
 
 const int kStates = 2;
 
@@ -86,19 +97,6 @@ int convertedCount(int indexArray, const Counts& c) {
   }
 }
 
-// The tied flag: the scalar's value truncated toward zero.
-int tiedFlag(const mxArray* tied) {
-  int flag = 0;
-  const mxClassID id = mxGetClassID(tied);
-  if (!(quillon::isNumericClass(id) || id == mxLOGICAL_CLASS) || mxIsComplex(tied) || mxIsSparse(tied) ||
-      mxGetNumberOfElements(tied) != 1 || !quillon::truncateToInt(mxGetScalar(tied), &flag)) {
-    quillon::failArgument(
-        "Parameter 'tied' has to be a real numeric or logical scalar whose value truncates to a "
-        "32-bit integer.");
-  }
-  return flag;
-}
-
 // 2 x 2 x nEdges x nInstances, trailing singleton dimensions counting as 1.
 bool hasEdgePotShape(const mxArray* edgePot, const Counts& c) {
   using quillon::dimensionOf;
@@ -122,11 +120,29 @@ void requireInt32WithAtLeast(const mxArray* array, const char* name, int entries
   }
 }
 
+// The entries an accumulator needs in the layout that tied selects, the
+// product a * b; when that does not fit a 32-bit count, the call ends saying
+// what the layout asks for (the argument itself may be small).
+int layoutEntries(const char* parameter, const char* product, long long a, long long b,
+                  const Counts& c) {
+  const long long entries = a * b;
+  if (entries > INT_MAX) {
+    mexErrMsgIdAndTxt("Quillon:tooLarge",
+                      "Parameter '%s' would have to hold %s = %lld entries in the %s layout, "
+                      "more than a 32-bit count holds (%d node and %d edge features, %d nodes, "
+                      "%d edges).",
+                      parameter, product, entries, c.tied ? "tied" : "untied", c.nNodeFeatures,
+                      c.nEdgeFeatures, c.nNodes, c.nEdges);
+  }
+  return static_cast<int>(entries);
+}
+
 // The counts come from nodeFeatures, edgeFeatures and edgeEnds, the layout
 // from tied; every other array is checked against them.
 Counts checkShapes(const mxArray* prhs[]) {
   using namespace quillon;
   Counts c{};
+  char featureShape[64], shape[64];
   const mxArray* nodeFeatures = prhs[IN_NODE_FEATURES];
   if (!isRealFullDouble(nodeFeatures) || dimensionCount(nodeFeatures) > 3) {
     failArgument("Parameter 'nodeFeatures' has to be a real double array of at most 3 dimensions.");
@@ -135,46 +151,54 @@ Counts checkShapes(const mxArray* prhs[]) {
   c.nNodeFeatures = dimensionOf(nodeFeatures, 1, "nodeFeatures");
   c.nNodes = dimensionOf(nodeFeatures, 2, "nodeFeatures");  // a matrix holds one node
   if (c.nNodes == INT_MAX) failTooLarge("nodeFeatures");    // nodeEdgeStart has nNodes+1
+  shapeText(nodeFeatures, featureShape, sizeof featureShape);
 
-  const mxArray* edgeEnds = prhs[IN_EDGE_ENDS];
-  if (!isRealFullInt32(edgeEnds) || !hasMatrixShape(edgeEnds, -1, 2)) {
-    failArgument("Parameter 'edgeEnds' has to be an int32 matrix with 2 columns.");
-  }
-  c.nEdges = dimensionOf(edgeEnds, 0, "edgeEnds");
+  c.nEdges = edgeCount(prhs[IN_EDGE_ENDS]);
   c.nEdgeItems = checkedProduct("edgeEnds", 2, c.nEdges);
 
+  // Without edges any empty double array stands for the edge features; one
+  // of the full shape nInstances x nEdgeFeatures x 0 gives their count.
   const mxArray* edgeFeatures = prhs[IN_EDGE_FEATURES];
   if (!isRealFullDouble(edgeFeatures) || dimensionCount(edgeFeatures) > 3) {
     failArgument("Parameter 'edgeFeatures' has to be a real double array of at most 3 dimensions.");
   }
   c.nEdgeFeatures = dimensionOf(edgeFeatures, 1, "edgeFeatures");
   if (!hasShape3(edgeFeatures, c.nInstances, c.nEdgeFeatures, c.nEdges)) {
-    failArgument(
-        "Parameter 'edgeFeatures' has to be nInstances x nEdgeFeatures x nEdges, "
-        "with %d instances and %d edges.",
-        c.nInstances, c.nEdges);
+    if (c.nEdges == 0 && mxIsEmpty(edgeFeatures)) {
+      c.nEdgeFeatures = 0;
+    } else {
+      failArgument(
+          "Parameter 'edgeFeatures' has to be nInstances x nEdgeFeatures x nEdges, with %d "
+          "instances (the rows of 'nodeFeatures') and %d edges (the rows of 'edgeEnds'); it is "
+          "%s.",
+          c.nInstances, c.nEdges, shapeText(edgeFeatures, shape, sizeof shape));
+    }
   }
-  c.tied = tiedFlag(prhs[IN_TIED]);
+  c.tied = truncatedScalar(prhs[IN_TIED], "tied");
   c.nLabels = checkedProduct("labels", c.nInstances, c.nNodes);
 
   const mxArray* labels = prhs[IN_LABELS];
   if (!isRealFullInt32(labels) || !hasMatrixShape(labels, c.nInstances, c.nNodes)) {
-    failArgument("Parameter 'labels' has to be an int32 matrix of %d x %d (nInstances x nNodes).",
-                 c.nInstances, c.nNodes);
+    failArgument(
+        "Parameter 'labels' has to be an int32 matrix of %d x %d (nInstances x nNodes, from "
+        "'nodeFeatures', which is %s); it is %s.",
+        c.nInstances, c.nNodes, featureShape, shapeText(labels, shape, sizeof shape));
   }
   const mxArray* nodePot = prhs[IN_NODE_POT];
   if (!isRealFullDouble(nodePot) || !hasShape3(nodePot, c.nNodes, kStates, c.nInstances)) {
     failArgument(
         "Parameter 'nodePot' has to be a real double array of %d x 2 x %d "
-        "(nNodes x 2 x nInstances).",
-        c.nNodes, c.nInstances);
+        "(nNodes x 2 x nInstances, from 'nodeFeatures', which is %s); it is %s.",
+        c.nNodes, c.nInstances, featureShape, shapeText(nodePot, shape, sizeof shape));
   }
   const mxArray* edgePot = prhs[IN_EDGE_POT];
-  if (!isRealFullDouble(edgePot) || !hasEdgePotShape(edgePot, c)) {
+  if (!isRealFullDouble(edgePot) ||
+      !(hasEdgePotShape(edgePot, c) || (c.nEdges == 0 && mxIsEmpty(edgePot)))) {
     failArgument(
         "Parameter 'edgePot' has to be a real double array of 2 x 2 x %d x %d "
-        "(2 x 2 x nEdges x nInstances).",
-        c.nEdges, c.nInstances);
+        "(2 x 2 x nEdges x nInstances, nEdges the rows of 'edgeEnds', nInstances the rows of "
+        "'nodeFeatures'); it is %s.",
+        c.nEdges, c.nInstances, shapeText(edgePot, shape, sizeof shape));
   }
   requireInt32WithAtLeast(prhs[IN_NODE_EDGE_START], "nodeEdgeStart",
                           convertedCount(IN_NODE_EDGE_START, c));
@@ -187,37 +211,66 @@ Counts checkShapes(const mxArray* prhs[]) {
   checkedProduct("nodePot", c.nNodes, kStates, c.nInstances);
   checkedProduct("edgePot", kStates * kStates, c.nEdges, c.nInstances);
 
-  c.nNodeParams = c.tied ? c.nNodeFeatures : checkedProduct("nodeGrad", c.nNodeFeatures, c.nNodes);
-  c.nEdgeParams = c.tied ? c.nEdgeFeatures : checkedProduct("edgeGrad", c.nEdgeFeatures, c.nEdges);
+  c.nNodeParams = c.tied ? c.nNodeFeatures
+                         : layoutEntries("nodeGrad", "nNodeFeatures*nNodes", c.nNodeFeatures,
+                                         c.nNodes, c);
+  c.nEdgeParams = c.tied ? c.nEdgeFeatures
+                         : layoutEntries("edgeGrad", "nEdgeFeatures*nEdges", c.nEdgeFeatures,
+                                         c.nEdges, c);
   requireDoubleWithAtLeast(prhs[IN_NODE_GRAD], "nodeGrad", c.nNodeParams);
   requireDoubleWithAtLeast(prhs[IN_EDGE_GRAD], "edgeGrad", c.nEdgeParams);
   c.curvature = !(isRealFullDouble(prhs[IN_NODE_NODE_CURV]) && mxIsEmpty(prhs[IN_NODE_NODE_CURV]) &&
                   isRealFullDouble(prhs[IN_EDGE_EDGE_CURV]) && mxIsEmpty(prhs[IN_EDGE_EDGE_CURV]) &&
                   isRealFullDouble(prhs[IN_EDGE_NODE_CURV]) && mxIsEmpty(prhs[IN_EDGE_NODE_CURV]));
   if (!c.curvature) return c;
-  requireDoubleWithAtLeast(prhs[IN_NODE_NODE_CURV], "nodeNodeCurv",
-                           checkedProduct("nodeNodeCurv", c.nNodeParams, c.nNodeParams));
-  requireDoubleWithAtLeast(prhs[IN_EDGE_EDGE_CURV], "edgeEdgeCurv",
-                           checkedProduct("edgeEdgeCurv", c.nEdgeParams, c.nEdgeParams));
-  requireDoubleWithAtLeast(prhs[IN_EDGE_NODE_CURV], "edgeNodeCurv",
-                           checkedProduct("edgeNodeCurv", c.nEdgeParams, c.nNodeParams));
+  requireDoubleWithAtLeast(
+      prhs[IN_NODE_NODE_CURV], "nodeNodeCurv",
+      layoutEntries("nodeNodeCurv", "nNodeParams^2", c.nNodeParams, c.nNodeParams, c));
+  requireDoubleWithAtLeast(
+      prhs[IN_EDGE_EDGE_CURV], "edgeEdgeCurv",
+      layoutEntries("edgeEdgeCurv", "nEdgeParams^2", c.nEdgeParams, c.nEdgeParams, c));
+  requireDoubleWithAtLeast(
+      prhs[IN_EDGE_NODE_CURV], "edgeNodeCurv",
+      layoutEntries("edgeNodeCurv", "nEdgeParams*nNodeParams", c.nEdgeParams, c.nNodeParams, c));
   return c;
 }
 
 void checkIndexValues(const mxArray* prhs[], const Counts& c) {
   using namespace quillon;
-  if (!allInRange(int32Data(prhs[IN_LABELS]), convertedCount(IN_LABELS, c), 1, kStates)) {
-    failArgument("Parameter 'labels' has to hold the states 1 and 2 only.");
+  const int* labels = int32Data(prhs[IN_LABELS]);
+  if (!allInRange(labels, c.nLabels, 1, kStates)) {
+    char hint[128];
+    failArgument("Parameter 'labels' has to hold the states 1 and 2 only%s.",
+                 convertedHint(labels, c.nLabels, "labels", hint, sizeof hint));
   }
-  const char* graphFault = checkGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
-                                               int32Data(prhs[IN_NODE_EDGE_START]),
-                                               int32Data(prhs[IN_NODE_EDGE_LIST]), c.nNodes);
-  if (graphFault != nullptr) failArgument("%s", graphFault);
+  requireGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
+                        int32Data(prhs[IN_NODE_EDGE_START]), int32Data(prhs[IN_NODE_EDGE_LIST]),
+                        c.nNodes);
 }
 
-// Converts the index arrays of args, allocates the work buffers, creates the
-// objective and runs the kernel into it and into args' accumulators.
-mxArray* convertAndRun(const mxArray* const args[], const Counts& c) {
+// The work buffers and the objective of one run. The buffers are only taken
+// when the loops run: condPot for every term, edgeStatDiff (nEdgeFeatures
+// doubles) for the tied curvature step alone.
+struct Run {
+  mxArray* objective;
+  double* condPot;
+  double* edgeStatDiff;
+};
+
+Run takeBuffers(const Counts& c) {
+  const bool loops = c.nInstances > 0 && c.nNodes > 0;
+  Run run{};
+  if (loops) run.condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
+  if (loops && c.tied && c.curvature && c.nEdgeFeatures > 0) {
+    run.edgeStatDiff = static_cast<double*>(mxCalloc(c.nEdgeFeatures, sizeof(double)));
+  }
+  run.objective = mxCreateDoubleScalar(0.0);
+  return run;
+}
+
+// Converts the index arrays of args and runs the kernel into the objective
+// and args' accumulators; releases the buffers.
+mxArray* convertAndRun(const mxArray* const args[], const Counts& c, Run run) {
   using namespace quillon;
   int* labels = int32Data(args[IN_LABELS]);
   int* edgeEnds = int32Data(args[IN_EDGE_ENDS]);
@@ -228,21 +281,33 @@ mxArray* convertAndRun(const mxArray* const args[], const Counts& c) {
   decrementVector(nodeEdgeStart, convertedCount(IN_NODE_EDGE_START, c));
   decrementVector(nodeEdgeList, convertedCount(IN_NODE_EDGE_LIST, c));
 
-  double* condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
-  double* edgeStatDiff = static_cast<double*>(mxCalloc(c.nEdgeFeatures, sizeof(double)));
-  mxArray* objective = mxCreateDoubleScalar(0.0);
-  // Null curvature arrays tell the kernel to skip the curvature step.
+  // An empty curvature array may have no data at all (the host's choice), so
+  // whether the step runs is the explicit flag, not a null pointer.
   double* nodeNodeCurv = c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr;
   double* edgeEdgeCurv = c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr;
   double* edgeNodeCurv = c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr;
   condLikCurv(mxGetPr(args[IN_NODE_FEATURES]), mxGetPr(args[IN_EDGE_FEATURES]), labels,
               mxGetPr(args[IN_NODE_POT]), mxGetPr(args[IN_EDGE_POT]), edgeEnds, nodeEdgeStart,
               nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges,
-              c.tied, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]), nodeNodeCurv,
-              edgeEdgeCurv, edgeNodeCurv, mxGetPr(objective), condPot, edgeStatDiff);
-  mxFree(edgeStatDiff);
-  mxFree(condPot);
-  return objective;
+              c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]),
+              nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv, mxGetPr(run.objective), run.condPot,
+              run.edgeStatDiff);
+  if (run.edgeStatDiff != nullptr) mxFree(run.edgeStatDiff);
+  if (run.condPot != nullptr) mxFree(run.condPot);
+  return run.objective;
+}
+
+// A new array of the same class and dimensions holding the same data. Made
+// by creating and copying rather than by the host's duplication, which in
+// one host (Octave 7) keeps memory for every argument whose dimensions were
+// read before it is duplicated.
+mxArray* copyOf(const mxArray* array) {
+  mxArray* copy = mxCreateNumericArray(mxGetNumberOfDimensions(array), mxGetDimensions(array),
+                                       mxGetClassID(array), mxREAL);
+  const size_t bytes =
+      mxGetNumberOfElements(array) * (mxGetClassID(array) == mxINT32_CLASS ? 4 : sizeof(double));
+  if (bytes > 0) std::memcpy(mxGetData(copy), mxGetData(array), bytes);
+  return copy;
 }
 
 }  // namespace
@@ -256,18 +321,26 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const bool inPlace = nlhs <= 1;
   if (inPlace) {
     // Two index arguments sharing data would be decremented twice and leave
-    // the checked ranges; on copies they cannot.
-    requireSeparateData(prhs, kIndexArrays, kIndexNames, kIndexArrayCount);
-    plhs[OUT_OBJECTIVE] = convertAndRun(prhs, counts);
+    // the checked ranges; two accumulators sharing data would receive each
+    // other's terms, and an accumulator sharing data with an input would
+    // change it under the kernel. On copies none of this can happen.
+    requireSeparateData(prhs, kIndexArrays, kIndexNames, kIndexArrayCount, kIndexArrayCount,
+                        "the index arrays are converted in place");
+    requireSeparateData(prhs, kWrittenAndRead, kWrittenAndReadNames, 9, kAccumulatorCount,
+                        "the accumulators are written in place");
+    // Everything taken before the conversion: a host that cannot provide it
+    // ends the call with the arguments as they were.
+    const Run run = takeBuffers(counts);
+    plhs[OUT_OBJECTIVE] = convertAndRun(prhs, counts, run);
     return;
   }
 
   // The non-mutating form: the same run on copies of every array it writes.
   const mxArray* args[IN_END];
   for (int k = 0; k < IN_END; ++k) args[k] = prhs[k];
-  for (int k : kAccumulators) args[k] = mxDuplicateArray(prhs[k]);
-  for (int k : kIndexArrays) args[k] = mxDuplicateArray(prhs[k]);
-  plhs[OUT_OBJECTIVE] = convertAndRun(args, counts);
+  for (int k : kAccumulators) args[k] = copyOf(prhs[k]);
+  for (int k : kIndexArrays) args[k] = copyOf(prhs[k]);
+  plhs[OUT_OBJECTIVE] = convertAndRun(args, counts, takeBuffers(counts));
 
   for (int k : kIndexArrays) mxDestroyArray(const_cast<mxArray*>(args[k]));
   int out = OUT_NODE_GRAD;

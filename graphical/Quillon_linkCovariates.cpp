@@ -1,8 +1,11 @@
 // edgeFeatures = Quillon_linkCovariates(nodeFeatures, edgeEnds)
 //
-// The gateway checks both arguments before anything is converted, turns
-// edgeEnds 0-based in place (and leaves it so), and copies the features.
+// The gateway checks both arguments before anything is converted, creates
+// the result, turns edgeEnds 0-based in place (and leaves it so), and copies
+// the features.
 #include "gatewayChecks.h"
+#include "graphChecks.h"
+#include "graphGateway.h"
 #include "graphIndex.h"
 #include "linkCovariates.h"
 
@@ -25,21 +28,23 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const int nInstances = dimensionOf(nodeFeaturesArg, 0, "nodeFeatures");
   const int nNodeFeatures = dimensionOf(nodeFeaturesArg, 1, "nodeFeatures");
   const int nNodes = dimensionOf(nodeFeaturesArg, 2, "nodeFeatures");
-  if (!isRealFullInt32(edgeEndsArg) || !hasMatrixShape(edgeEndsArg, -1, 2)) {
-    failArgument("Parameter 'edgeEnds' has to be an int32 matrix with 2 columns.");
-  }
-  const int nEdges = dimensionOf(edgeEndsArg, 0, "edgeEnds");
+  const int nEdges = edgeCount(edgeEndsArg);
   int* edgeEnds = int32Data(edgeEndsArg);
   if (!allInRange(edgeEnds, 2 * nEdges, 1, nNodes)) {
-    failArgument("Parameter 'edgeEnds' has to hold node numbers from 1 to %d.", nNodes);
+    char hint[128];
+    failArgument(
+        "Parameter 'edgeEnds' has to hold node numbers from 1 to %d%s.",
+        nNodes, convertedHint(edgeEnds, 2 * nEdges, "edgeEnds", hint, sizeof hint));
   }
   const int nEdgeFeatures = checkedProduct("nodeFeatures", 2, nNodeFeatures);
   checkedProduct("edgeFeatures", nInstances, nEdgeFeatures, nEdges);
 
-  decrementEdgeEnds(edgeEnds, nEdges);
+  // The result comes before the conversion, so that a host that cannot
+  // provide it ends the call with edgeEnds as it was.
   const mwSize dims[3] = {static_cast<mwSize>(nInstances), static_cast<mwSize>(nEdgeFeatures),
                           static_cast<mwSize>(nEdges)};
   plhs[OUT_EDGE_FEATURES] = mxCreateNumericArray(3, dims, mxDOUBLE_CLASS, mxREAL);
+  decrementEdgeEnds(edgeEnds, nEdges);
   linkCovariates(mxGetPr(nodeFeaturesArg), edgeEnds, nInstances, nNodeFeatures, nEdges,
                  mxGetPr(plhs[OUT_EDGE_FEATURES]));
 }

@@ -24,7 +24,8 @@ int drawState(const double* condProb, int k, double uniformDraw, int current);
 // nodeEdgeStart: nNodes+1 entries, nodeEdgeList: 2*nEdges entries, 0-based.
 // nSweeps: sweeps over all nodes; none when 0 or negative.
 // sample (out): nNodes entries, the 1-based state of every node after the last sweep.
-// condProb (workspace): maxState doubles.
+// condProb (workspace): the largest nStates entry of doubles (maxState will
+//   do); null will do when nSweeps is 0 or less.
 // Takes one rand() per node for the start and one per node update.
 void chainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds,
                const int* nStates, const int* nodeEdgeStart, const int* nodeEdgeList, int nNodes,

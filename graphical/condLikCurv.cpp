@@ -22,6 +22,13 @@ inline void prefetch(const void*) {}
 // How many instance-node terms ahead the lines are requested.
 const int kPrefetchDistance = 2;
 
+// base + offset for an array that may be empty: a host may give an empty
+// array no data, and an offset from null, even one never read, is undefined.
+template <typename T>
+inline T* offsetInto(T* base, size_t offset) {
+  return base == nullptr ? base : base + offset;
+}
+
 // The arrays and counts of one call. Offsets are size_t: the products are
 // formed before the sums, and every offset lies inside an array whose size
 // the caller has checked.
@@ -57,7 +64,7 @@ void prefetchTerm(const Call& c, size_t i, int n) {
   const size_t ni = c.nInstances;
   const int* labelsI = c.labels + i;
   prefetch(labelsI + ni * static_cast<size_t>(n));
-  const double* x = c.nodeFeatures + i + ni * c.nNodeFeatures * static_cast<size_t>(n);
+  const double* x = offsetInto(c.nodeFeatures, i + ni * c.nNodeFeatures * static_cast<size_t>(n));
   for (size_t f = 0; f < c.nNodeFeatures; ++f) prefetch(x + ni * f);
   for (int j = c.nodeEdgeStart[n]; j < c.nodeEdgeStart[n + 1]; ++j) {
     const int e = c.nodeEdgeList[j];
@@ -65,7 +72,7 @@ void prefetchTerm(const Call& c, size_t i, int n) {
     const int neighbour = a == n ? c.secondEnd[e] : a;
     prefetch(labelsI + ni * static_cast<size_t>(neighbour));
     if (neighbour < n) continue;  // read at the neighbour's term, still close
-    const double* z = c.edgeFeatures + i + ni * c.nEdgeFeatures * static_cast<size_t>(e);
+    const double* z = offsetInto(c.edgeFeatures, i + ni * c.nEdgeFeatures * static_cast<size_t>(e));
     for (size_t k = 0; k < c.nEdgeFeatures; ++k) prefetch(z + ni * k);
   }
 }
@@ -102,8 +109,8 @@ double run(const Call& c, double* condPot) {
     const int* const labelsI = c.labels + i;  // label of node v at ni*v
     const double* const nodePotI = c.nodePot + nn * 2 * i;
     const double* const edgePotI = c.edgePot + 4 * c.nEdges * i;
-    const double* const edgeFeaturesI = c.edgeFeatures + i;
-    const double* x = c.nodeFeatures + i;  // node n's features at ni*f
+    const double* const edgeFeaturesI = offsetInto(c.edgeFeatures, i);
+    const double* x = offsetInto(c.nodeFeatures, i);  // node n's features at ni*f
     for (int n = 0; n < nNodes; ++n, x += nodeStride) {
       if (aheadInstance < ni) prefetchTerm(c, aheadInstance, aheadNode);
       if (++aheadNode == nNodes) aheadNode = 0, ++aheadInstance;
@@ -218,7 +225,7 @@ double run(const Call& c, double* condPot) {
           const double* const z1 = edgeFeaturesI + edgeStride * static_cast<size_t>(e1);
           for (size_t k = 0; k < nk; ++k) {
             const double wz = w * z1[ni * k];
-            double* const entries = edgeNodeColumns + row1 + k;
+            double* const entries = offsetInto(edgeNodeColumns, row1 + k);
             if (l1 == 0) {
               for (size_t f = 0; f < nf; ++f) entries[rows * f] += wz * x[ni * f];
             } else {
@@ -255,7 +262,7 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
                  const double* nodePot, const double* edgePot, const int* edgeEnds,
                  const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
                  double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff) {
   *objective = 0.0;
   if (nInstances <= 0 || nNodes <= 0) return;
@@ -283,7 +290,6 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   c.edgeNodeCurv = edgeNodeCurv;
   c.edgeStatDiff = edgeStatDiff;
 
-  const bool curvature = nodeNodeCurv != nullptr;
   double sum;
   if (tied) {
     sum = curvature ? run<true, true>(c, condPot) : run<true, false>(c, condPot);

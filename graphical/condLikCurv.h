@@ -35,8 +35,10 @@ namespace quillon {
 //   nodeNodeCurv   nodeParams x nodeParams
 //   edgeEdgeCurv   edgeParams x edgeParams
 //   edgeNodeCurv   edgeParams x nodeParams
-//   With nodeNodeCurv null the curvature step is skipped and none of the
-//   three is read or written (pass all three null).
+//   With curvature false the curvature step is skipped and none of the
+//   three is read or written (they may be null). With it true they are
+//   written as far as their sizes above reach: an empty one (no node or no
+//   edge parameters) may be null, as a host gives empty arrays.
 // Output:
 //   objective      1: sum over instances and nodes of log Z - log condPot[label]
 // Workspace:
@@ -46,7 +48,7 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
                  const double* nodePot, const double* edgePot, const int* edgeEnds,
                  const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
                  double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff);
 
 }  // namespace quillon

@@ -148,14 +148,12 @@ bool sharesData(const mxArray* a, const mxArray* b) {
 }
 
 void requireSeparateData(const mxArray* const prhs[], const int* positions,
-                         const char* const* names, int count) {
-  for (int i = 0; i < count; ++i) {
+                         const char* const* names, int count, int written, const char* reason) {
+  for (int i = 0; i < written; ++i) {
     for (int j = i + 1; j < count; ++j) {
       if (sharesData(prhs[positions[i]], prhs[positions[j]])) {
-        failArgument(
-            "Parameters '%s' and '%s' have to be separate arrays, since the "
-            "index arrays are converted in place.",
-            names[i], names[j]);
+        failArgument("Parameters '%s' and '%s' have to be separate arrays, since %s.", names[i],
+                     names[j], reason);
       }
     }
   }

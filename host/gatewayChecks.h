@@ -70,10 +70,13 @@ bool truncateToInt(double value, int* result);
 // is assigned to, and an extension writing in place would change both).
 bool sharesData(const mxArray* a, const mxArray* b);
 
-// Fails unless the arguments at the count given positions all have separate
-// data; names are the parameters' names, in the same order.
+// Fails unless the arguments at the count given positions have separate
+// data wherever one of the two is written: the first `written` positions are
+// written, the others only read. names are the parameters' names, in the
+// same order; `reason` ends the message ("... separate arrays, since
+// <reason>.").
 void requireSeparateData(const mxArray* const prhs[], const int* positions,
-                         const char* const* names, int count);
+                         const char* const* names, int count, int written, const char* reason);
 
 // True when every one of the count entries lies in lo..hi.
 bool allInRange(const int* values, int count, int lo, int hi);

@@ -18,6 +18,7 @@ function varargout = Quillon_chainDraw(varargin)
 %                    in state s1 and its second end in state s2. Any empty
 %                    array will do when there are no edges.
 %     edgeEnds       int32, nEdges x 2: the two end nodes of every edge, 1..nNodes.
+%                    Without edges any empty int32 array, int32([]) included.
 %     nStates        int32, nNodes entries, each 1..maxState: node n has the
 %                    states 1..nStates(n); entries of the potentials past them
 %                    are never read.
@@ -25,10 +26,14 @@ function varargout = Quillon_chainDraw(varargin)
 %                    nodeEdgeList(nodeEdgeStart(n) : nodeEdgeStart(n+1)-1).
 %                    Starts at 1, non-decreasing, ends at most at 2*nEdges+1.
 %     nodeEdgeList   int32, at least 2*nEdges entries: edge numbers 1..nEdges
-%                    grouped by node, each edge listed under each of its ends.
-%     nSweeps        double; its first element, truncated toward zero, is the
-%                    number of sweeps (2.9 runs two). 0 or less runs none, and
-%                    the sample is the initial state.
+%                    grouped by node, every edge once in the group of each of
+%                    its two ends (a self-loop twice in its node's group), so
+%                    that the groups cover exactly 2*nEdges entries.
+%     nSweeps        a real numeric or logical scalar (int32(3), true, 2.9...),
+%                    or a double array of which the first element is read;
+%                    truncated toward zero it is the number of sweeps (2.9
+%                    runs two). 0 or less runs none, and the sample is the
+%                    initial state.
 %
 %   Result
 %     sample         int32, nNodes x 1: the state of every node, 1..nStates(n),
@@ -59,15 +64,23 @@ function varargout = Quillon_chainDraw(varargin)
 %     1-based numbers each time. In Octave the conversion also shows in every
 %     other variable that shares the array's data (made by plain assignment,
 %     b = a). nodePot, edgePot, nStates and nSweeps are never changed.
+%     In Octave the conversion goes into whatever data Octave hands the
+%     function, which is not always your variable: data that other variables
+%     or the code itself still share (a value written as a constant in a loop
+%     or function) changes with it, and a value that Octave stores in another
+%     form (a range such as 1:3, a diagonal matrix) is handed over as a
+%     temporary copy, whose conversion is lost. Pass an array made afresh for
+%     the call, such as edgeEnds + 0 or nodeEdgeStart + 0.
 %
 %   Errors (identifier Quillon:invalidArgument)
 %     Seven input arguments and at most one output; nodePot a real full double
 %     matrix; edgePot a real full double array of the size above; edgeEnds,
 %     nStates, nodeEdgeStart and nodeEdgeList real int32 arrays of the sizes
-%     and values above, forming a consistent graph (every listed edge has the
-%     node as one of its ends); the four int32 arrays separate arrays, not the
-%     same one passed twice; nSweeps a real double with a finite first element
-%     that fits 32 bits. A failed call changes no argument.
+%     and values above, forming a consistent graph (every edge listed once under
+%     each of its ends); the four int32 arrays separate arrays, not the
+%     same one passed twice; nSweeps as above with a finite value that fits 32
+%     bits (char, cell, struct, function handle, complex and sparse values are
+%     refused). A failed call changes no argument.
 %
 %   Example:
 %     % Two nodes joined by one edge: node 1 can only be in state 1 and node 2

@@ -47,12 +47,18 @@ function varargout = Quillon_condLikCurv(varargin)
 %     edgePot       double, 2 x 2 x nEdges x nInstances; edgePot(s1, s2, e, i)
 %                   has s1 the state of the edge's first end.
 %     edgeEnds      int32, nEdges x 2: the two end nodes of each edge, 1..nNodes.
+%                   Without edges any empty int32 array, int32([]) included;
+%                   edgeFeatures and edgePot may then be any empty double
+%                   arrays (an edgeFeatures of nInstances x nEdgeFeatures x 0
+%                   still gives nEdgeFeatures, any other empty one none).
 %     nodeEdgeStart int32, at least nNodes+1 entries: the edges of node n are
 %                   nodeEdgeList(nodeEdgeStart(n) : nodeEdgeStart(n+1)-1).
 %                   Starts at 1, non-decreasing, ends at most at 2*nEdges+1.
 %     nodeEdgeList  int32, at least 2*nEdges entries: edge numbers 1..nEdges
-%                   grouped by node; each listed edge has the node as an end.
-%     tied          real numeric (or logical) scalar, truncated toward zero:
+%                   grouped by node, every edge once in the group of each of
+%                   its two ends (a self-loop twice in its node's group), so
+%                   that the groups cover exactly 2*nEdges entries.
+%     tied          real numeric or logical scalar, truncated toward zero:
 %                   0.5 selects the untied layout, -1 the tied one.
 %     nodeNodeCurv  double, at least nNodeParams^2 entries; accumulated.
 %     edgeEdgeCurv  double, at least nEdgeParams^2 entries; accumulated.
@@ -84,8 +90,19 @@ function varargout = Quillon_condLikCurv(varargin)
 %     stay so; every call needs 1-based values, so pass fresh copies. In
 %     Octave the writes also show in every other variable that shares the
 %     array's data (after b = a, both change), which is why the form with two
-%     or more results exists. In place, two index arguments must not share
-%     data.
+%     or more results exists. The writes go into whatever data Octave hands
+%     the function, which is not always your variable: an accumulator written
+%     as a constant in a loop or function (g = [0 0]; e = 0;) shares its data
+%     with the code, so that every pass adds onto the sums of the passes
+%     before ([-0.6 0.75], then [-1.2 1.5], ...); a range (0:1) or a diagonal
+%     matrix (eye(2)) is handed over as a temporary copy, and the sums are
+%     lost. No extension can see either. Pass accumulators made afresh, such
+%     as zeros(2, 1), and index arrays such as labels + 0, or use the form with
+%     two or more results. In place, no two index arguments may share
+%     data, nor an accumulator with another accumulator or with nodeFeatures,
+%     edgeFeatures, nodePot or edgePot (c = zeros(1) passed as all three
+%     curvature arrays is refused, where it would receive the three blocks
+%     added together).
 %
 %   Errors (identifier Quillon:invalidArgument, Quillon:tooLarge for counts
 %   past 32 bits)
@@ -98,10 +115,10 @@ function varargout = Quillon_condLikCurv(varargin)
 %     labels = int32([1 2]); edgeEnds = int32([1 2]);
 %     nodeEdgeStart = int32([1; 2; 3]); nodeEdgeList = int32([1; 1]);
 %     nodePot = [2 1; 1 1]; edgePot = [3 1; 1 3];
-%     [f, g, h] = Quillon_condLikCurv(zeros(1, 2), 0, [], [], ones(1, 1, 2), 1, ...
-%         labels, nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, 0, ...
-%         zeros(2), 0, zeros(1, 2))
-%     % f = log(10), g = [-3/5 3/4], h = 27/20; labels is still [1 2]
+%     [f, nodeGrad, edgeGrad] = Quillon_condLikCurv(zeros(1, 2), zeros(1), [], [], ...
+%         ones(1, 1, 2), 1, labels, nodePot, edgePot, edgeEnds, nodeEdgeStart, ...
+%         nodeEdgeList, 0, zeros(2), zeros(1), zeros(1, 2))
+%     % f = log(10), nodeGrad = [-3/5 3/4], edgeGrad = 27/20; labels is still [1 2]
 %
 %   See also Quillon_linkCovariates, Quillon_chainDraw.
   quillon_notBuilt(mfilename('fullpath'));

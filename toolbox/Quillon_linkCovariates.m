@@ -9,7 +9,8 @@ function varargout = Quillon_linkCovariates(varargin)
 %     nodeFeatures  double, nInstances x nNodeFeatures x nNodes (a matrix is
 %                   taken as one node). Real and full.
 %     edgeEnds      int32, nEdges x 2: row e holds the two end nodes of edge e,
-%                   numbered 1..nNodes.
+%                   numbered 1..nNodes. Without edges any empty int32 array,
+%                   int32([]) included.
 %
 %   Result
 %     edgeFeatures  double, nInstances x 2*nNodeFeatures x nEdges: entry
@@ -24,6 +25,13 @@ function varargout = Quillon_linkCovariates(varargin)
 %     (for example edgeEnds + 0) to every call: the function needs 1-based
 %     numbers each time. In Octave the conversion also shows in every other
 %     variable that shares the array's data.
+%     In Octave the conversion goes into whatever data Octave hands the
+%     function, which is not always your variable: data that other variables
+%     or the code itself still share (a value written as a constant in a loop
+%     or function) changes with it, and a value that Octave stores in another
+%     form (a range such as 1:3, a diagonal matrix) is handed over as a
+%     temporary copy, whose conversion is lost. Pass an array made afresh for
+%     the call, such as edgeEnds + 0.
 %
 %   Errors (identifier Quillon:invalidArgument)
 %     Two input arguments and at most one output; nodeFeatures a real full

@@ -35,6 +35,7 @@ std::set<void*> gLiveBlocks;
 std::vector<mxArray*> gCallArrays;
 std::vector<void*> gCallBlocks;
 CallResult* gCurrent = nullptr;
+size_t gMemoryLimit = 0;
 
 size_t elementSize(mxClassID classId) {
   switch (classId) {
@@ -52,12 +53,31 @@ size_t countOf(const std::vector<int>& dims) {
   return n;
 }
 
-// Storage never has zero bytes, so that the data pointer of an empty array is
-// a valid, distinct address, as on the real hosts.
+// An empty array has no storage and its data pointer is null, as the host's
+// empty arrays commonly have: every gateway meets that case here, where one
+// host (Octave) gives empty arrays storage and another does not.
 void allocateStorage(mxArray* a) {
-  size_t bytes = std::max<size_t>(countOf(a->dims) * elementSize(a->classId), 8);
+  const size_t bytes = countOf(a->dims) * elementSize(a->classId);
   a->real.assign(bytes, 0);
   if (a->complex) a->imag.assign(bytes, 0);
+}
+
+unsigned char* dataOf(const mxArray* a) {
+  return a->real.empty() ? nullptr : const_cast<unsigned char*>(a->real.data());
+}
+
+// Ends the current call as a host does when an allocation past the limit
+// cannot be served.
+void requireMemory(size_t bytes) {
+  if (gCurrent != nullptr && gMemoryLimit != 0 && bytes > gMemoryLimit) {
+    mexErrMsgIdAndTxt("Quillon:outOfMemory", "Out of memory.");
+  }
+}
+
+size_t bytesOf(const std::vector<int>& dims, mxClassID classId) {
+  size_t n = elementSize(classId);
+  for (int d : dims) n *= static_cast<size_t>(d > 0 ? d : 0);
+  return n;
 }
 
 mxArray* track(mxArray* a) {
@@ -133,6 +153,8 @@ bool sameArray(const mxArray* a, const mxArray* b) {
          a->dims == b->dims && a->real == b->real && a->imag == b->imag;
 }
 
+void setHostMemoryLimit(size_t bytes) { gMemoryLimit = bytes; }
+
 int liveArrayCount() { return static_cast<int>(gLiveArrays.size()); }
 int liveBlockCount() { return static_cast<int>(gLiveBlocks.size()); }
 
@@ -178,11 +200,9 @@ using namespace quillon::standalone;
 
 extern "C" {
 
-double* mxGetPr(const mxArray* a) {
-  return reinterpret_cast<double*>(const_cast<unsigned char*>(a->real.data()));
-}
+double* mxGetPr(const mxArray* a) { return reinterpret_cast<double*>(dataOf(a)); }
 
-void* mxGetData(const mxArray* a) { return const_cast<unsigned char*>(a->real.data()); }
+void* mxGetData(const mxArray* a) { return dataOf(a); }
 
 double mxGetScalar(const mxArray* a) {
   if (countOf(a->dims) == 0) return 0.0;
@@ -222,17 +242,25 @@ bool mxIsComplex(const mxArray* a) { return a->complex; }
 mxArray* mxCreateNumericArray_700(mwSize ndim, const mwSize* dims, mxClassID classId,
                                   mxComplexity complexity) {
   std::vector<int> shape(dims, dims + std::max(ndim, 0));
+  requireMemory(bytesOf(shape, classId));
   return newArray(classId, shape, complexity == mxCOMPLEX);
 }
 
 mxArray* mxCreateNumericMatrix_700(mwSize rows, mwSize columns, mxClassID classId,
                                    mxComplexity complexity) {
+  requireMemory(bytesOf({rows, columns}, classId));
   return newArray(classId, {rows, columns}, complexity == mxCOMPLEX);
 }
 
-mxArray* mxCreateDoubleScalar(double value) { return newScalar(value); }
+mxArray* mxCreateDoubleScalar(double value) {
+  requireMemory(sizeof(double));
+  return newScalar(value);
+}
 
-mxArray* mxDuplicateArray(const mxArray* a) { return track(new mxArray_tag(*a)); }
+mxArray* mxDuplicateArray(const mxArray* a) {
+  requireMemory(a->real.size());
+  return track(new mxArray_tag(*a));
+}
 
 void mxDestroyArray(mxArray* a) {
   if (a == nullptr) return;
@@ -244,6 +272,7 @@ void mxDestroyArray(mxArray* a) {
 }
 
 void* mxCalloc(size_t count, size_t size) {
+  requireMemory(count * size);
   void* block = std::calloc(std::max<size_t>(count, 1), std::max<size_t>(size, 1));
   if (block == nullptr) mexErrMsgIdAndTxt("Quillon:outOfMemory", "Out of memory.");
   gLiveBlocks.insert(block);

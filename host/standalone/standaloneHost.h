@@ -47,6 +47,12 @@ std::vector<int> dimsOf(const mxArray* array);
 // Same class, complexity, sparsity, dimensions and data bytes.
 bool sameArray(const mxArray* a, const mxArray* b);
 
+// The most bytes one allocation of a call may take (host memory blocks and
+// the data of created arrays); a larger one ends the call as out of memory,
+// as a host does. 0 (the default) sets no limit. Arrays made by the test
+// functions above are not limited.
+void setHostMemoryLimit(size_t bytes);
+
 // Arrays and host memory blocks alive right now, across calls.
 int liveArrayCount();
 int liveBlockCount();

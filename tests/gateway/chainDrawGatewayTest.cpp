@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <limits>
 
 #include "gatewayHarness.h"
@@ -78,6 +80,96 @@ TEST(ChainDrawGateway, SweepCountIsTruncated) {
   }
 }
 
+// Any real numeric or logical scalar counts the sweeps, read through the
+// host's scalar read and truncated toward zero.
+TEST(ChainDrawGateway, SweepCountOfEveryNumericClass) {
+  auto scalarOf = [](mxClassID classId, const void* value, size_t bytes) {
+    mxArray* a = newArray(classId, {1, 1});
+    std::memcpy(mxGetData(a), value, bytes);
+    return a;
+  };
+  const int int32Two = 2;
+  const float singleTwoPointNine = 2.9f;
+  const unsigned char one = 1;
+  const long long int64Minus = -5;
+  const unsigned short uint16Three = 3;
+  Arrays keep;
+  const std::pair<mxArray*, int> cases[] = {
+      {keep(scalarOf(mxINT32_CLASS, &int32Two, 4)), 2},
+      {keep(scalarOf(mxSINGLE_CLASS, &singleTwoPointNine, 4)), 2},
+      {keep(scalarOf(mxLOGICAL_CLASS, &one, 1)), 1},
+      {keep(scalarOf(mxUINT8_CLASS, &one, 1)), 1},
+      {keep(scalarOf(mxINT64_CLASS, &int64Minus, 8)), 0},
+      {keep(scalarOf(mxUINT16_CLASS, &uint16Three, 2)), 3},
+  };
+  for (const auto& c : cases) {
+    PathArguments args;
+    args.nSweeps = c.first;
+    const int used = 3 * (1 + c.second);
+    const std::vector<int> r = streamFrom(700, used + 1);
+    Outcome out = callDeliverable(kName, 1, args.all());
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(std::rand(), r[used]) << "class " << mxGetClassID(c.first);
+  }
+}
+
+// A graph without edges: int32([]) for edgeEnds and nodeEdgeList, any empty
+// array for edgePot; every node is drawn from its node potential alone.
+TEST(ChainDrawGateway, GraphWithoutEdges) {
+  for (const std::vector<int>& emptyShape :
+       std::vector<std::vector<int>>{{0, 0}, {0, 2}, {1, 0}}) {
+    Arrays a;
+    const std::vector<mxArray*> args = {a(newDouble({2, 2}, {1, 0, 0, 1})),
+                                        a(newArray(mxDOUBLE_CLASS, {0, 0})),
+                                        a(newArray(mxINT32_CLASS, emptyShape)),
+                                        a(newInt32({2, 1}, {2, 2})),
+                                        a(newInt32({3, 1}, {1, 1, 1})),
+                                        a(newArray(mxINT32_CLASS, {0, 0})),
+                                        a(newScalar(3))};
+    Outcome out = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(int32sOf(out[0]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(int32sOf(args[4]), (std::vector<int>{0, 0, 0}));
+  }
+}
+
+// The work buffer and the result are taken before anything is converted: a
+// host that cannot provide them leaves every argument as it was. A buffer
+// the call cannot use is not taken at all.
+TEST(ChainDrawGateway, BuffersBeforeConversionAndNoneUnused) {
+  {
+    // The path's buffer holds 3 doubles (24 bytes); its result 3 int32s.
+    PathArguments args;
+    setHostMemoryLimit(16);
+    expectRejected(kName, 1, args.all(), "Out of memory.");
+    setHostMemoryLimit(0);
+  }
+  {
+    // No nodes, and 10^9 states that no node has: nothing to allocate.
+    Arrays a;
+    const std::vector<mxArray*> args = {a(newArray(mxDOUBLE_CLASS, {0, 1000000000})),
+                                        a(newArray(mxDOUBLE_CLASS, {0, 0})),
+                                        a(newArray(mxINT32_CLASS, {0, 2})),
+                                        a(newArray(mxINT32_CLASS, {0, 1})),
+                                        a(newInt32({1, 1}, {1})),
+                                        a(newArray(mxINT32_CLASS, {0, 1})),
+                                        a(newScalar(4))};
+    Outcome out = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(out.result.blocksAllocated, 0);
+    EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{0, 1}));
+    EXPECT_EQ(int32sOf(args[4]), (std::vector<int>{0}));
+  }
+  {
+    // Without sweeps no node is updated: only the graph check's workspace.
+    PathArguments args;
+    args.nSweeps = args.arrays(newScalar(0));
+    Outcome out = callDeliverable(kName, 1, args.all());
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(out.result.blocksAllocated, 1);
+  }
+}
+
 TEST(ChainDrawGateway, SameSeedSameSample) {
   std::vector<int> first;
   for (int call = 0; call < 2; ++call) {
@@ -141,6 +233,12 @@ TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
       {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3}, false, true); }, "'nodePot'"},
       {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 2}); }, "'nodePot'"},
       {0, [] { return newArray(mxDOUBLE_CLASS, {3, 2}); }, "'edgePot' has to be a real double array of size 2 x 2 x 2"},
+      // A transposed nodePot (maxState x nNodes): the message says which
+      // counts edgePot is held to, and where they come from.
+      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 2}); },
+       "'edgePot' has to be a real double array of size 2 x 2 x 2 (maxState x maxState x nEdges, "
+       "with maxState the columns of 'nodePot', which is 3 x 2 (nNodes x maxState), and nEdges "
+       "the rows of 'edgeEnds'); it is 3 x 3 x 2."},
       {0, [] { return newArray(mxDOUBLE_CLASS, {2, 3}); }, "'nStates' has to hold one entry per node (2)."},
       {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 3}); }, "'edgePot'"},
       {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3}); }, "'edgePot'"},
@@ -151,7 +249,7 @@ TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
       {2, [] { return newInt32({2, 3}, {1, 2, 2, 3, 1, 1}); }, "'edgeEnds'"},
       {2, [] { return newInt32({2, 2}, {1, 2, 2, 4}); }, "'edgeEnds' has to hold node numbers"},
       {2, [] { return newInt32({2, 2}, {0, 2, 2, 3}); }, "'edgeEnds' has to hold node numbers"},
-      {2, [] { return newInt32({2, 2}, {1, 1, 2, 3}); }, "'nodeEdgeList' lists an edge under a node"},
+      {2, [] { return newInt32({2, 2}, {1, 1, 2, 3}); }, "'nodeEdgeList' lists edge 2 under node 2, which is not one of its ends."},
       {3, [] { return newDouble({3, 1}, {2, 3, 2}); }, "'nStates'"},
       {3, [] { return newInt32({2, 1}, {2, 3}); }, "'nStates' has to hold one entry per node (3)."},
       {3, [] { return newInt32({3, 1}, {2, 0, 2}); }, "'nStates' has to hold state counts from 1 to maxState (3)."},
@@ -159,17 +257,28 @@ TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
       {3, [] { return newInt32({3, 1}, {-1, 3, 2}); }, "'nStates' has to hold state counts"},
       {4, [] { return newDouble({4, 1}, {1, 2, 4, 5}); }, "'nodeEdgeStart'"},
       {4, [] { return newInt32({3, 1}, {1, 2, 4}); }, "'nodeEdgeStart' has to hold at least nNodes+1 (4) entries."},
-      {4, [] { return newInt32({4, 1}, {0, 2, 4, 5}); }, "'nodeEdgeStart' has to start at 1."},
+      {4, [] { return newInt32({4, 1}, {0, 2, 4, 5}); }, "'nodeEdgeStart' has to start at 1 (an earlier call"},
+      {4, [] { return newInt32({4, 1}, {2, 2, 4, 5}); }, "'nodeEdgeStart' has to start at 1."},
+      // Every edge once under each of its ends: here edge 2 only under node 3.
+      {4, [] { return newInt32({4, 1}, {1, 2, 3, 3}); }, "edge 2 is missing under node 2."},
       {4, [] { return newInt32({4, 1}, {1, 4, 2, 5}); }, "'nodeEdgeStart' has to be non-decreasing."},
       {4, [] { return newInt32({4, 1}, {1, 2, 4, 6}); }, "'nodeEdgeStart' has to end at most"},
       {5, [] { return newDouble({4, 1}, {1, 1, 2, 2}); }, "'nodeEdgeList'"},
       {5, [] { return newInt32({3, 1}, {1, 1, 2}); }, "'nodeEdgeList' has to hold at least 2*nEdges (4) entries."},
       {5, [] { return newInt32({4, 1}, {1, 1, 2, 3}); }, "'nodeEdgeList' has to hold edge numbers"},
-      {5, [] { return newInt32({4, 1}, {2, 1, 2, 2}); }, "'nodeEdgeList' lists an edge under a node"},
-      {6, [] { return newInt32({1, 1}, {2}); }, "'nSweeps'"},
+      {5, [] { return newInt32({4, 1}, {2, 1, 2, 2}); }, "'nodeEdgeList' lists edge 2 under node 1, which is not one of its ends."},
+      {5, [] { return newInt32({4, 1}, {1, 1, 1, 2}); }, "'nodeEdgeList' lists edge 1 under node 2 more often than it has ends there"},
       {6, [] { return newArray(mxDOUBLE_CLASS, {0, 0}); }, "'nSweeps'"},
+      {6, [] { return newArray(mxINT32_CLASS, {1, 2}); }, "'nSweeps'"},
       {6, [] { return newArray(mxDOUBLE_CLASS, {1, 1}, true); }, "'nSweeps'"},
-      {6, [] { return newScalar(kNaN); }, "'nSweeps' has to be a real double with a finite value"},
+      {6, [] { return newArray(mxDOUBLE_CLASS, {1, 1}, false, true); }, "'nSweeps'"},
+      {6, [] { return newArray(mxCHAR_CLASS, {1, 1}); }, "'nSweeps'"},
+      {6, [] { return newArray(mxCELL_CLASS, {1, 1}); }, "'nSweeps'"},
+      {6, [] { return newArray(mxSTRUCT_CLASS, {1, 1}); }, "'nSweeps'"},
+      {6, [] { return newArray(mxFUNCTION_CLASS, {1, 1}); }, "'nSweeps'"},
+      {6, [] { return newScalar(kNaN); },
+       "'nSweeps' has to be a real numeric or logical scalar whose value truncates to a 32-bit "
+       "integer."},
       {6, [] { return newScalar(kInf); }, "'nSweeps'"},
       {6, [] { return newScalar(-kInf); }, "'nSweeps'"},
       {6, [] { return newScalar(3e9); }, "'nSweeps'"},

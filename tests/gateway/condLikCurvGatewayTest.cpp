@@ -296,6 +296,29 @@ TEST(CondLikCurvGateway, EmptyCounts) {
   }
 }
 
+// Without node features nodeNodeCurv and edgeNodeCurv are legitimately
+// empty, and the standalone host gives empty arrays no data: the edge
+// curvature is still added.
+TEST(CondLikCurvGateway, EdgeCurvatureWithoutNodeFeatures) {
+  for (double tied : {1.0, 0.0}) {
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {1, 1}, tied);
+    args[NODE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {1, 0, 2}));
+    args[NODE_GRAD] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    args[NODE_NODE_CURV] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    args[EDGE_NODE_CURV] = a(newArray(mxDOUBLE_CLASS, {1, 0}));
+    ASSERT_EQ(mxGetPr(args[NODE_NODE_CURV]), nullptr);
+    for (int nlhs : {1, 6}) {
+      const std::vector<mxArray*> call = duplicates(a, args);
+      Outcome out = callDeliverable(kName, nlhs, call);
+      ASSERT_FALSE(out.result.failed) << out.result.message;
+      EXPECT_NEAR(doublesOf(out[0])[0], std::log(14.0 / 9), 1e-15);
+      const mxArray* edgeEdgeCurv = nlhs == 1 ? call[EDGE_EDGE_CURV] : out[4];
+      expectValues(doublesOf(edgeEdgeCurv), {243. / 784}, "edgeEdgeCurv");
+    }
+  }
+}
+
 TEST(CondLikCurvGateway, MatrixNodeFeaturesHaveOneNode) {
   // Two instances of one node without edges: log(4/1) + log(4/2).
   Arrays a;
@@ -352,7 +375,11 @@ TEST(CondLikCurvGateway, RejectsBadCallsUnchanged) {
       {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 2, 2, 3, 3, 5})),
        "'nodeEdgeList' has to hold edge numbers"},
       {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 2, 1, 4, 2, 3, 3, 4})),
-       "'nodeEdgeList' lists an edge"},
+       "'nodeEdgeList' lists edge 2 under node 1, which is not one of its ends."},
+      // Every edge once under each of its two ends.
+      {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 1, 2, 3, 3, 4})),
+       "'nodeEdgeList' lists edge 1 under node 2 more often than it has ends there"},
+      {NODE_EDGE_START, a(newInt32({1, 5}, {1, 3, 5, 7, 8})), "edge 4 is missing under node 4."},
       {TIED, a(newScalar(NAN)), "'tied'"},
       {TIED, a(newScalar(INFINITY)), "'tied'"},
       {TIED, a(newScalar(3e9)), "'tied'"},
@@ -397,6 +424,194 @@ TEST(CondLikCurvGateway, SharedIndexArraysAreRejectedInPlaceOnly) {
   ASSERT_FALSE(out.result.failed) << out.result.message;
   EXPECT_NEAR(doublesOf(out[0])[0], std::log(10.0 / 9), 1e-15);
   EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 1}));
+}
+
+// One array passed for several accumulators would receive their terms added
+// together, and one shared with a read input would change it under the
+// kernel: refused in place, with nothing changed. On copies it is fine, and
+// each result holds its own terms.
+TEST(CondLikCurvGateway, SharedAccumulatorsAreRejectedInPlaceOnly) {
+  struct Case {
+    std::vector<int> positions;  // given one array
+    const char* message;
+  } cases[] = {
+      {{NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV},
+       "Parameters 'nodeNodeCurv' and 'edgeEdgeCurv' have to be separate arrays, since the "
+       "accumulators are written in place."},
+      {{EDGE_GRAD, EDGE_EDGE_CURV}, "Parameters 'edgeGrad' and 'edgeEdgeCurv'"},
+      {{NODE_GRAD, EDGE_NODE_CURV}, "Parameters 'nodeGrad' and 'edgeNodeCurv'"},
+      {{EDGE_NODE_CURV, EDGE_FEATURES}, "Parameters 'edgeNodeCurv' and 'edgeFeatures'"},
+      {{NODE_GRAD, NODE_POT}, "Parameters 'nodeGrad' and 'nodePot'"},
+  };
+  for (const Case& c : cases) {
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {1, 2}, 1);
+    // Tied: every accumulator 1 x 1; nodePot 2 x 2 serves as a 2-entry nodeGrad.
+    mxArray* shared = a(newDouble({1, 1}, {1}));
+    if (c.positions.back() == NODE_POT) shared = args[NODE_POT];
+    for (int k : c.positions) args[k] = shared;
+    expectRejected(kName, 1, args, c.message);
+    expectRejected(kName, 0, args, c.message);
+  }
+
+  // One zero for the three curvature arrays, on copies.
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {1, 1}, 1);
+  mxArray* c = a(newDouble({1, 1}, {0}));
+  args[NODE_NODE_CURV] = args[EDGE_EDGE_CURV] = args[EDGE_NODE_CURV] = c;
+  Outcome out = callDeliverable(kName, 6, args);
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+  expectValues(doublesOf(out[3]), {243. / 784}, "nodeNodeCurv");
+  expectValues(doublesOf(out[4]), {243. / 784}, "edgeEdgeCurv");
+  expectValues(doublesOf(out[5]), {243. / 784}, "edgeNodeCurv");
+  EXPECT_EQ(doublesOf(c), (std::vector<double>{0}));
+}
+
+// The path 1 - 2 - 3 with each edge listed under one of its ends only (edge
+// 1 under node 1, edge 2 under node 2) passed the check once and gave a
+// wrong objective; it is refused, in both forms.
+TEST(CondLikCurvGateway, EdgeListedUnderOneEndOnlyIsRejected) {
+  Arrays a;
+  std::vector<mxArray*> args = workedExample(a, {}, 1);
+  args[LABELS] = a(newInt32({1, 3}, {1, 2, 1}));
+  args[NODE_FEATURES] = a(newDouble({1, 1, 3}, {1, 1, 1}));
+  args[EDGE_FEATURES] = a(newDouble({1, 1, 2}, {1, 1}));
+  args[NODE_POT] = a(newDouble({3, 2}, {2, 1, 1, 1, 1, 1}));
+  args[EDGE_POT] = a(newDouble({2, 2, 2}, {3, 1, 1, 3, 3, 1, 1, 3}));
+  args[EDGE_ENDS] = a(newInt32({2, 2}, {1, 2, 2, 3}));
+  args[NODE_EDGE_START] = a(newInt32({4, 1}, {1, 2, 3, 3}));
+  args[NODE_EDGE_LIST] = a(newInt32({4, 1}, {1, 2, 1, 1}));
+  for (int nlhs : {1, 2}) {
+    expectRejected(kName, nlhs, args,
+                   "Parameter 'nodeEdgeList' has to list every edge once under each of its two "
+                   "ends (a self-loop twice under its node); edge 1 is missing under node 2.");
+  }
+  args[NODE_EDGE_START] = a(newInt32({4, 1}, {1, 2, 4, 5}));
+  args[NODE_EDGE_LIST] = a(newInt32({4, 1}, {1, 1, 2, 2}));
+  Outcome out = callDeliverable(kName, 2, args);
+  ASSERT_FALSE(out.result.failed) << out.result.message;
+}
+
+// A graph without edges may give int32([]) for edgeEnds and nodeEdgeList and
+// any empty array for edgeFeatures and edgePot: the same results, bit for
+// bit, as with the arrays of the full empty shapes.
+TEST(CondLikCurvGateway, GraphWithoutEdges) {
+  for (double tied : {1.0, 0.0}) {
+    Arrays a;
+    std::vector<mxArray*> shaped = ringProblem(a, tied);
+    shaped[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {3, 0, 0}));
+    shaped[EDGE_POT] = a(newArray(mxDOUBLE_CLASS, {2, 2, 0, 3}));
+    shaped[EDGE_ENDS] = a(newArray(mxINT32_CLASS, {0, 2}));
+    shaped[NODE_EDGE_START] = a(newInt32({5, 1}, {1, 1, 1, 1, 1}));
+    shaped[NODE_EDGE_LIST] = a(newArray(mxINT32_CLASS, {0, 1}));
+    std::vector<mxArray*> bare = duplicates(a, shaped);
+    bare[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    bare[EDGE_POT] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    bare[EDGE_ENDS] = a(newArray(mxINT32_CLASS, {0, 0}));
+    bare[NODE_EDGE_LIST] = a(newArray(mxINT32_CLASS, {0, 0}));
+    for (int nlhs : {1, 6}) {
+      const std::vector<mxArray*> first = duplicates(a, shaped), second = duplicates(a, bare);
+      Outcome expected = callDeliverable(kName, nlhs, first);
+      Outcome actual = callDeliverable(kName, nlhs, second);
+      ASSERT_FALSE(expected.result.failed) << expected.result.message;
+      ASSERT_FALSE(actual.result.failed) << actual.result.message;
+      EXPECT_TRUE(sameArray(expected[0], actual[0]));
+      for (int r = 1; r < nlhs; ++r) EXPECT_TRUE(sameArray(expected[r], actual[r])) << r;
+      for (int k : kAccumulators) EXPECT_TRUE(sameArray(first[k], second[k])) << k;
+    }
+  }
+  // An empty edgeFeatures of another shape with edges is still refused.
+  Arrays a;
+  std::vector<mxArray*> args = ringProblem(a, 1);
+  args[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+  expectRejected(kName, 1, args, "'edgeFeatures' has to be nInstances x nEdgeFeatures x nEdges");
+}
+
+// Shape messages say which count an argument disagrees with and where the
+// count comes from; a layout too large for 32-bit counts is named as such.
+TEST(CondLikCurvGateway, MessagesNameTheCountsAndTheirSources) {
+  {
+    Arrays a;
+    std::vector<mxArray*> args = ringProblem(a, 0);
+    args[NODE_POT] = a(newArray(mxDOUBLE_CLASS, {2, 4, 3}));  // transposed
+    expectRejected(kName, 1, args,
+                   "Parameter 'nodePot' has to be a real double array of 4 x 2 x 3 (nNodes x 2 x "
+                   "nInstances, from 'nodeFeatures', which is 3 x 2 x 4); it is 2 x 4 x 3.");
+    args = ringProblem(a, 0);
+    args[EDGE_POT] = a(newArray(mxDOUBLE_CLASS, {2, 2, 3, 3}));
+    expectRejected(kName, 1, args, "nEdges the rows of 'edgeEnds'");
+    args = ringProblem(a, 0);
+    args[LABELS] = a(newArray(mxINT32_CLASS, {4, 3}));
+    expectRejected(kName, 1, args, "it is 4 x 3.");
+  }
+  {
+    // Untied, 50000 nodes without edges, 1 x 1 curvature arrays: what does
+    // not fit is nNodeParams^2.
+    const int nn = 50000;
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {}, 0);
+    args[NODE_FEATURES] = a(newDouble({1, 1, nn}, std::vector<double>(nn, 1)));
+    args[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    args[LABELS] = a(newInt32({1, nn}, std::vector<int>(nn, 1)));
+    args[NODE_POT] = a(newDouble({nn, 2}, std::vector<double>(2 * nn, 1)));
+    args[EDGE_POT] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    args[EDGE_ENDS] = a(newArray(mxINT32_CLASS, {0, 0}));
+    args[NODE_EDGE_START] = a(newInt32({nn + 1, 1}, std::vector<int>(nn + 1, 1)));
+    args[NODE_EDGE_LIST] = a(newArray(mxINT32_CLASS, {0, 0}));
+    args[NODE_GRAD] = a(newArray(mxDOUBLE_CLASS, {nn, 1}));
+    Outcome out = callDeliverable(kName, 1, args);
+    ASSERT_TRUE(out.result.failed);
+    EXPECT_EQ(out.result.identifier, "Quillon:tooLarge");
+    EXPECT_NE(out.result.message.find("Parameter 'nodeNodeCurv' would have to hold nNodeParams^2 "
+                                      "= 2500000000 entries in the untied layout"),
+              std::string::npos)
+        << out.result.message;
+    // Skipping the curvature, the same call runs.
+    for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+      args[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    }
+    Outcome skipped = callDeliverable(kName, 2, args);
+    ASSERT_FALSE(skipped.result.failed) << skipped.result.message;
+  }
+}
+
+// The work buffers and the objective are taken before anything is
+// converted, and only those the call can use: condPot when the loops run,
+// edgeStatDiff for the tied curvature alone.
+TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
+  {
+    Arrays a;
+    std::vector<mxArray*> args = ringProblem(a, 1);
+    setHostMemoryLimit(8);  // the graph check's 4 bytes and the objective fit; condPot does not
+    expectRejected(kName, 1, args, "Out of memory.");
+    setHostMemoryLimit(0);
+  }
+  struct Case {
+    double tied;
+    bool curvature;
+    bool instances;
+    int blocks;  // the graph check's workspace included
+  } cases[] = {{1, true, true, 3}, {1, false, true, 2}, {0, true, true, 2}, {1, true, false, 1}};
+  for (const Case& c : cases) {
+    Arrays a;
+    std::vector<mxArray*> args = ringProblem(a, c.tied);
+    if (!c.curvature) {
+      for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+        args[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+      }
+    }
+    if (!c.instances) {
+      args[NODE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 2, 4}));
+      args[EDGE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 2, 4}));
+      args[LABELS] = a(newArray(mxINT32_CLASS, {0, 4}));
+      args[NODE_POT] = a(newArray(mxDOUBLE_CLASS, {4, 2, 0}));
+      args[EDGE_POT] = a(newArray(mxDOUBLE_CLASS, {2, 2, 4, 0}));
+    }
+    Outcome out = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(out.result.blocksAllocated, c.blocks)
+        << "tied " << c.tied << " curvature " << c.curvature << " instances " << c.instances;
+  }
 }
 
 TEST(CondLikCurvGateway, ErrorsCarryAnIdentifier) {

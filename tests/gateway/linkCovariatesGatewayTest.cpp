@@ -83,8 +83,35 @@ TEST(LinkCovariatesGateway, RejectsBadArgumentsUnchanged) {
       {1, {features, a(newInt32({2, 2, 2}, {1, 2, 2, 3, 1, 1, 1, 1}))}, "'edgeEnds'"},
       {1, {features, a(newInt32({2, 2}, {1, 2, 2, 4}))}, "'edgeEnds' has to hold node numbers from 1 to 3."},
       {1, {features, a(newInt32({2, 2}, {1, 0, 2, 3}))}, "'edgeEnds'"},
+      // As an earlier call leaves it: the message says so.
+      {1, {features, a(newInt32({2, 2}, {0, 1, 1, 2}))},
+       "'edgeEnds' has to hold node numbers from 1 to 3 (an earlier call converts this array "
+       "to 0-based in place; pass a fresh copy, e.g. edgeEnds + 0)."},
+      {1, {features, a(newArray(mxDOUBLE_CLASS, {0, 0}))}, "'edgeEnds'"},
   };
   for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
+}
+
+// int32([]) and any other empty int32 array stand for a graph without edges.
+TEST(LinkCovariatesGateway, NoEdges) {
+  for (const std::vector<int>& shape : std::vector<std::vector<int>>{{0, 0}, {1, 0}, {0, 2}}) {
+    Arrays a;
+    mxArray* features = a(newDouble({1, 2, 3}, {11, 12, 21, 22, 31, 32}));
+    Outcome out = callDeliverable(kName, 1, {features, a(newArray(mxINT32_CLASS, shape))});
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{1, 4, 0}));
+  }
+}
+
+// The result is created before edgeEnds is converted: a host that cannot
+// provide it leaves edgeEnds as it was.
+TEST(LinkCovariatesGateway, ResultBeforeConversion) {
+  Arrays a;
+  mxArray* features = a(newDouble({1, 2, 3}, {11, 12, 21, 22, 31, 32}));
+  mxArray* edges = a(newInt32({2, 2}, {1, 2, 2, 3}));
+  setHostMemoryLimit(63);  // the result is 8 doubles
+  expectRejected(kName, 1, {features, edges}, "Out of memory.");
+  setHostMemoryLimit(0);
 }
 
 TEST(LinkCovariatesGateway, ErrorsCarryAnIdentifier) {

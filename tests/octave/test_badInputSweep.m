@@ -102,9 +102,17 @@ function c = chainDrawCalls()
        n, with(good, 5, int32([1; 3; 2])), 1, 'decreasing nodeEdgeStart';
        n, with(good, 6, li - 1), 1, 'nodeEdgeList already 0-based';
        n, with(good, 6, int32([1; 2])), 1, 'edge number past the end';
+       n, with(good, 5, int32([1; 2; 2])), 1, 'edge listed under its first end only';
+       n, with(good, 5, int32([1; 1; 2])), 1, 'edge listed under its second end only';
        n, with(good, 7, NaN), 1, 'NaN sweeps';
        n, with(good, 7, Inf), 1, 'infinite sweeps';
-       n, with(good, 7, int32(1)), 1, 'int32 sweeps';
+       n, with(good, 7, 'a'), 1, 'char sweeps';
+       n, with(good, 7, {1}), 1, 'cell sweeps';
+       n, with(good, 7, struct('n', 1)), 1, 'struct sweeps';
+       n, with(good, 7, @sin), 1, 'function handle sweeps';
+       n, with(good, 7, 1 + 2i), 1, 'complex sweeps';
+       n, with(good, 7, sparse(1)), 1, 'sparse sweeps';
+       n, with(good, 7, int64(2)^40), 1, 'sweeps past 32 bits';
        n, with(good, 7, []), 1, 'no sweep count';
        n, with(good, 4, li), 1, 'nStates and nodeEdgeList the same array'};
 end
@@ -113,6 +121,7 @@ function c = condLikCurvCalls()
   n = 'Quillon_condLikCurv';
   nodePot = [2 1; 1 1];
   edgePot = reshape([3 1 1 3], 2, 2);
+  z = zeros(1);
   good = {0, 0, [], [], ones(1, 1, 2), ones(1, 1, 1), int32([1 1]), nodePot, edgePot, ...
           int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1, 0, 0, 0};
   c = {n, good(1:15), 1, 'fifteen inputs';
@@ -131,12 +140,30 @@ function c = condLikCurvCalls()
        n, with(good, 11, int32([0; 1; 2])), 1, 'nodeEdgeStart already 0-based';
        n, with(good, 12, int32([0; 0])), 1, 'nodeEdgeList already 0-based';
        n, with(good, 12, int32([1; 2])), 1, 'edge number past the end';
+       n, with(good, 11, int32([1; 2; 2])), 1, 'edge listed under its first end only';
+       n, pathListedOnce(), 1, 'path with each edge under one end';
+       n, pathListedOnce(), 2, 'path with each edge under one end, two results';
        n, with(good, 13, NaN), 1, 'NaN tied';
        n, with(good, 13, 'y'), 1, 'char tied';
        n, with(good, 13, [1 1]), 1, 'two tied values';
+       n, with(good, 13, {1}), 1, 'cell tied';
+       n, with(good, 13, struct('t', 1)), 1, 'struct tied';
+       n, with(good, 13, @sin), 1, 'function handle tied';
+       n, with(good, 13, 1i), 1, 'complex tied';
        n, with(good, 14, zeros(1, 0)), 1, 'nodeNodeCurv too small';
        n, with(good, 16, complex(0, 1)), 1, 'complex edgeNodeCurv';
-       n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array'};
+       n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array';
+       n, with(with(with(good, 14, z), 15, z), 16, z), 1, 'one array for the three curvatures';
+       n, with(with(good, 1, z), 2, z), 1, 'one array for nodeGrad and edgeGrad';
+       n, with(with(good, 1, z), 6, z), 1, 'nodeGrad and edgeFeatures the same array'};
+end
+
+% The path 1 - 2 - 3 with edge 1 listed under node 1 only and edge 2 under
+% node 2 only.
+function args = pathListedOnce()
+  args = {0, 0, [], [], ones(1, 1, 3), ones(1, 1, 2), int32([1 2 1]), [2 1; 1 1; 1 1], ...
+          repmat([3 1; 1 3], [1 1 2]), int32([1 2; 2 3]), int32([1; 2; 3; 3]), ...
+          int32([1; 2; 1; 1]), 1, 0, 0, 0};
 end
 
 function c = projectionCalls(n)

@@ -37,6 +37,49 @@ function test_chainDraw()
   assert(edgeEnds, int32([1 2]));
   assert(nodeEdgeStart, int32([1 2 3]));
 
+  % Any real numeric or logical scalar counts the sweeps; other classes are
+  % refused with the parameter's message.
+  for sweeps = {int32(1), single(1.5), true, uint8(2), int64(3)}
+    sample = Quillon_chainDraw(nodePot, edgePot, int32([1 2]), nStates, int32([1 2 3]), ...
+                               int32([1 1]), sweeps{1});
+    assert(sample, int32([1; 2]));
+  end
+  for sweeps = {'a', {1}, struct('n', 1), @sin, 1i, [], int64(2)^40}
+    try
+      Quillon_chainDraw(nodePot, edgePot, int32([1 2]), nStates, int32([1 2 3]), ...
+                        int32([1 1]), sweeps{1});
+      error('test:noError', 'a bad nSweeps of class %s was accepted', class(sweeps{1}));
+    catch err
+      assert(err.identifier, 'Quillon:invalidArgument');
+      assert(any(strfind(err.message, '''nSweeps'' has to be a real numeric or logical scalar')), ...
+             err.message);
+    end
+  end
+
+  % A graph without edges: int32([]) edge ends and list, [] edge potentials.
+  sample = Quillon_chainDraw([1 0; 0 1], [], int32([]), nStates, int32([1 1 1]), int32([]), 2);
+  assert(sample, int32([1; 2]));
+
+  % A transposed nodePot is named in the message about edgePot's size.
+  try
+    Quillon_chainDraw([1 0 0; 0 1 1], ones(2, 2, 1), int32([1 2]), int32([2 2 2]), ...
+                      int32([1 2 3 3]), int32([1 1]), 1);
+    error('test:noError', 'a transposed nodePot was accepted');
+  catch err
+    assert(any(strfind(err.message, 'the columns of ''nodePot'', which is 2 x 3')), err.message);
+  end
+
+  % Index arrays reused after a call are 0-based: the message says so.
+  edgeEnds = int32([1 2]);
+  Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, int32([1 2 3]), int32([1 1]), 1);
+  try
+    Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, int32([1 2 3]), int32([1 1]), 1);
+    error('test:noError', 'converted edge ends were accepted');
+  catch err
+    assert(any(strfind(err.message, ['an earlier call converts this array to 0-based in place; ' ...
+                                     'pass a fresh copy, e.g. edgeEnds + 0'])), err.message);
+  end
+
   % One variable passed as two index arguments shares its data: rejected
   % before it could be converted twice.
   ones2 = int32([1 1]);

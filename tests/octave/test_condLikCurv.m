@@ -103,13 +103,65 @@ function test_condLikCurv()
   assert(f, log(10/9), tol);
   assert(loop, int32([1 1]));
 
+  % One array for the three curvature accumulators would receive the three
+  % blocks added together: refused in place, with nothing changed.
+  c = zeros(1);
+  try
+    Quillon_condLikCurv(0, 0, [], [], ones(1, 1, 2), 1, int32([1 2]), [2 1; 1 1], [3 1; 1 3], ...
+        int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1, c, c, c);
+    error('test:noError', 'one array for three accumulators was accepted in place');
+  catch err
+    assert(err.identifier, 'Quillon:invalidArgument');
+    assert(any(strfind(err.message, 'have to be separate arrays, since the accumulators')), ...
+           err.message);
+  end
+  assert(c, 0);
+
+  % No edges: [] edge features and potentials, int32([]) edge ends and list.
+  [f, g] = Quillon_condLikCurv(0, 0, [], [], ones(1, 1, 2), [], int32([1 2]), nodePot, [], ...
+      int32([]), int32([1; 1; 1]), int32([]), 1, [], [], []);
+  assert(f, log(3/2) + log(2), tol);
+  assert(g, -(1 - 2/3) - (0 - 1/2), tol);
+
+  % labels passed again after an in-place call are 0-based: the message says so.
+  labels = int32([1 2]);
+  Quillon_condLikCurv(zeros(2, 1), 0, [], [], nodeFeatures, 1, labels, nodePot, edgePot, ...
+      int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), 0, zeros(1, 2));
+  try
+    Quillon_condLikCurv(zeros(2, 1), 0, [], [], nodeFeatures, 1, labels, nodePot, edgePot, ...
+        int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), 0, zeros(1, 2));
+    error('test:noError', 'converted labels were accepted');
+  catch err
+    assert(any(strfind(err.message, 'pass a fresh copy, e.g. labels + 0')), err.message);
+  end
+
+  % The path 1 - 2 - 3 with each edge listed under one end only (edge 1 under
+  % node 1, edge 2 under node 2) is refused; listed under both ends it runs.
+  pathArgs = {0, 0, [], [], ones(1, 1, 3), ones(1, 1, 2), int32([1 2 1]), [2 1; 1 1; 1 1], ...
+              repmat([3 1; 1 3], [1 1 2]), int32([1 2; 2 3]), int32([1; 2; 3; 3]), ...
+              int32([1; 2; 1; 1]), 1, 0, 0, 0};
+  for nout = 1:2
+    try
+      out = cell(1, nout);
+      [out{:}] = Quillon_condLikCurv(pathArgs{:});
+      error('test:noError', 'an edge listed under one end only was accepted');
+    catch err
+      assert(err.identifier, 'Quillon:invalidArgument');
+      assert(any(strfind(err.message, 'edge 1 is missing under node 2')), err.message);
+    end
+  end
+  pathArgs{11} = int32([1; 2; 4; 5]);
+  pathArgs{12} = int32([1; 1; 2; 2]);
+  [f, g] = Quillon_condLikCurv(pathArgs{:});
+  assert(isfinite(f) && isfinite(g));
+
   % help prints the help text, and its example runs with the values it states.
   text = evalc('help Quillon_condLikCurv');
   assert(any(strfind(text, 'Negative log pseudo-likelihood of a two-state model')));
   example = regexp(text, 'Example:(.*?)See also', 'tokens', 'once');
   assert(~isempty(example));
   evalc(example{1});
-  assert([f g h], [log(10), -3/5, 3/4, 27/20], tol);
+  assert([f nodeGrad edgeGrad], [log(10), -3/5, 3/4, 27/20], tol);
   assert(labels, int32([1 2]));
 end
 

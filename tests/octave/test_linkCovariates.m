@@ -18,6 +18,19 @@ function test_linkCovariates()
   end
   assert(bad, int32([1 2; 2 4]));
 
+  % No edges: int32([]) gives nInstances x 2*nNodeFeatures x 0.
+  e = Quillon_linkCovariates(nodeFeatures, int32([]));
+  assert(size(e), [1 4 0]);
+
+  % edgeEnds used twice: the second call sees 0-based numbers and says so.
+  try
+    Quillon_linkCovariates(nodeFeatures, edgeEnds);
+    error('test:noError', 'converted edge ends were accepted');
+  catch err
+    assert(any(strfind(err.message, 'pass a fresh copy, e.g. edgeEnds + 0')), err.message);
+  end
+  assert(edgeEnds, int32([0 1; 1 2]));
+
   % help prints the help text.
   text = evalc('help Quillon_linkCovariates');
   assert(any(strfind(text, 'Edge features from node features')));

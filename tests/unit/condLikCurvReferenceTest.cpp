@@ -201,7 +201,7 @@ void referenceCondLikCurv(const double* nodeFeatures, const double* edgeFeatures
                           const int* labels, const double* nodePot, const double* edgePot,
                           const int* edgeEnds, const int* nodeEdgeStart, const int* nodeEdgeList,
                           int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
-                          int nEdges, int tied, double* nodeGrad, double* edgeGrad,
+                          int nEdges, int tied, bool curvature, double* nodeGrad, double* edgeGrad,
                           double* nodeNodeCurv, double* edgeEdgeCurv, double* edgeNodeCurv,
                           double* objective, double* condPot, double* edgeStatDiff) {
   const size_t ni = nInstances > 0 ? static_cast<size_t>(nInstances) : 0;
@@ -222,7 +222,6 @@ void referenceCondLikCurv(const double* nodeFeatures, const double* edgeFeatures
   m.nodeParams = m.tied ? nf : nf * nn;
   m.edgeParams = m.tied ? nk : nk * ne;
 
-  const bool curvature = nodeNodeCurv != nullptr;
   *objective = 0.0;
   for (size_t i = 0; i < ni; ++i) {
     const double* instanceNodePot = nodePot + nn * 2 * i;
@@ -237,7 +236,8 @@ void referenceCondLikCurv(const double* nodeFeatures, const double* edgeFeatures
       const double p0 = condPot[0];
       const double p1 = condPot[1];
 
-      const double* x = nodeFeatures + i + ni * nf * static_cast<size_t>(n);  // x(f) at ni*f
+      // x(f) at ni*f; without node features the array may have no data.
+      const double* x = nf > 0 ? nodeFeatures + i + ni * nf * static_cast<size_t>(n) : nullptr;
       addNodeGradient(m, x, n, y, p0, nodeGrad);
       addEdgeGradient(m, edgeFeatures, i, n, condPot, edgeGrad);
 
@@ -393,7 +393,7 @@ Outputs startingOutputs(const Problem& p, int tied, bool curvature, unsigned see
 }
 
 using Kernel = void (*)(const double*, const double*, const int*, const double*, const double*,
-                        const int*, const int*, const int*, int, int, int, int, int, int,
+                        const int*, const int*, const int*, int, int, int, int, int, int, bool,
                         double*, double*, double*, double*, double*, double*, double*, double*);
 
 // A vector's data, or null for an empty one (the curvature skipped).
@@ -402,7 +402,7 @@ double* dataOrNull(std::vector<double>& v, bool use) { return use ? v.data() : n
 void runKernel(Kernel kernel, const Problem& p, int tied, bool curvature, Outputs& o) {
   kernel(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
          p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(), p.nodeEdgeList.data(),
-         p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied,
+         p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, curvature,
          o.nodeGrad.data(), o.edgeGrad.data(), dataOrNull(o.nodeNodeCurv, curvature),
          dataOrNull(o.edgeEdgeCurv, curvature), dataOrNull(o.edgeNodeCurv, curvature),
          &o.objective, o.condPot.data(), o.edgeStatDiff.data());

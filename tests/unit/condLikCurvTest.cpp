@@ -49,7 +49,7 @@ Result run(const Problem& p, int tied, Result start) {
   std::vector<double> condPot(2, -1), edgeStatDiff(std::max(p.nEdgeFeatures, 1), -1);
   condLikCurv(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
               p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(), p.nodeEdgeList.data(),
-              p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied,
+              p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, true,
               start.nodeGrad.data(), start.edgeGrad.data(), start.nodeNodeCurv.data(),
               start.edgeEdgeCurv.data(), start.edgeNodeCurv.data(), &start.objective,
               condPot.data(), edgeStatDiff.data());
@@ -121,6 +121,25 @@ TEST(CondLikCurv, WorkedExamples) {
     expectValues(r.nodeNodeCurv, c.nodeNodeCurv, "nodeNodeCurv");
     expectValues(r.edgeEdgeCurv, c.edgeEdgeCurv, "edgeEdgeCurv");
     expectValues(r.edgeNodeCurv, c.edgeNodeCurv, "edgeNodeCurv");
+  }
+}
+
+// Without node features nodeNodeCurv and edgeNodeCurv are empty, and empty
+// arrays may come without data (run() passes the data of empty vectors,
+// null here): the edge curvature still accumulates, with the values of the
+// worked example, which do not depend on the node features.
+TEST(CondLikCurv, EdgeCurvatureWithoutNodeFeaturesAndNullEmptyArrays) {
+  for (int tied : {1, 0}) {
+    for (int label1 : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "tied " << tied << " label " << label1);
+      Problem p = workedExample(0, label1);
+      p.nNodeFeatures = 0;
+      p.nodeFeatures.clear();
+      const Result r = run(p, tied);
+      EXPECT_TRUE(r.nodeNodeCurv.empty() && r.edgeNodeCurv.empty());
+      expectValues(r.edgeEdgeCurv, {label1 == 0 ? 243. / 784 : 171. / 400}, "edgeEdgeCurv");
+      expectValues(r.edgeGrad, {label1 == 0 ? -11. / 28 : 27. / 20}, "edgeGrad");
+    }
   }
 }
 

@@ -46,12 +46,51 @@ struct PathGraph {
   std::vector<int> edgeEnds = {1, 2, 2, 3};
   std::vector<int> nodeEdgeStart = {1, 2, 4, 5};
   std::vector<int> nodeEdgeList = {1, 1, 2, 2};
-  const char* check() const {
-    return checkGraphStructure(edgeEnds.data(), 2, nodeEdgeStart.data(), nodeEdgeList.data(), 3);
+  int nEdges = 2;
+  int nNodes = 3;
+  const char* check() {
+    std::vector<int> listed(2 * static_cast<size_t>(nEdges), 2);  // any content
+    return checkGraphStructure(edgeEnds.data(), nEdges, nodeEdgeStart.data(),
+                               nodeEdgeList.data(), nNodes, listed.data(), message,
+                               sizeof message);
   }
+  char message[512];
 };
 
-TEST(GraphChecks, AcceptsConsistentGraph) { EXPECT_EQ(PathGraph().check(), nullptr); }
+TEST(GraphChecks, AcceptsConsistentGraph) {
+  PathGraph path;
+  EXPECT_EQ(path.check(), nullptr);
+  // Groups in any order, and a self-loop listed twice under its node.
+  PathGraph shuffled;
+  shuffled.nodeEdgeList = {1, 2, 1, 2};
+  EXPECT_EQ(shuffled.check(), nullptr);
+  PathGraph loop;
+  loop.edgeEnds = {1, 2, 2, 2};
+  loop.nodeEdgeStart = {1, 2, 5, 5};
+  loop.nodeEdgeList = {1, 2, 1, 2};
+  EXPECT_EQ(loop.check(), nullptr) << loop.message;
+  // No edges at all, and no nodes.
+  PathGraph bare;
+  bare.nEdges = 0;
+  bare.nodeEdgeStart = {1, 1, 1, 1};
+  EXPECT_EQ(bare.check(), nullptr);
+  PathGraph none;
+  none.nEdges = 0;
+  none.nNodes = 0;
+  none.nodeEdgeStart = {1};
+  EXPECT_EQ(none.check(), nullptr);
+}
+
+TEST(GraphChecks, ConvertedHintOnlyWhenTheSmallestValueIsZero) {
+  char hint[128];
+  const std::vector<int> converted = {3, 0, 2}, negative = {3, -1, 2}, fresh = {3, 1, 2};
+  EXPECT_STREQ(convertedHint(converted.data(), 3, "labels", hint, sizeof hint),
+               " (an earlier call converts this array to 0-based in place; pass a fresh copy, "
+               "e.g. labels + 0)");
+  EXPECT_STREQ(convertedHint(negative.data(), 3, "labels", hint, sizeof hint), "");
+  EXPECT_STREQ(convertedHint(fresh.data(), 3, "labels", hint, sizeof hint), "");
+  EXPECT_STREQ(convertedHint(nullptr, 0, "labels", hint, sizeof hint), "");
+}
 
 TEST(GraphChecks, RejectsEachInconsistency) {
   struct Case {
@@ -67,6 +106,47 @@ TEST(GraphChecks, RejectsEachInconsistency) {
       {"edge 0", [](PathGraph& g) { g.nodeEdgeList[0] = 0; }, "'nodeEdgeList'"},
       {"edge past the end", [](PathGraph& g) { g.nodeEdgeList[1] = 3; }, "'nodeEdgeList'"},
       {"edge not at node", [](PathGraph& g) { g.nodeEdgeList[0] = 2; }, "'nodeEdgeList'"},
+      // Each edge listed under one end only: the groups cover 2 of 4 entries.
+      {"listed under one end",
+       [](PathGraph& g) {
+         g.nodeEdgeStart = {1, 2, 3, 3};
+         g.nodeEdgeList = {1, 2, 1, 1};
+       },
+       "'nodeEdgeList' has to list every edge once under each of its two ends (a self-loop "
+       "twice under its node); edge 1 is missing under node 2."},
+      {"listed twice under one end, missing under the other",
+       [](PathGraph& g) { g.nodeEdgeList = {1, 1, 1, 2}; },
+       "'nodeEdgeList' lists edge 1 under node 2 more often than it has ends there"},
+      {"second end missing, group short",
+       [](PathGraph& g) {
+         g.nodeEdgeStart = {1, 2, 4, 4};
+         g.nodeEdgeList = {1, 1, 2, 2};
+       },
+       "edge 2 is missing under node 3."},
+      {"self-loop once",
+       [](PathGraph& g) {
+         g.edgeEnds = {1, 2, 2, 2};  // edge 2 a loop at node 2
+         g.nodeEdgeStart = {1, 2, 4, 4};
+         g.nodeEdgeList = {1, 1, 2, 2};
+       },
+       "edge 2 is missing under node 2."},
+      {"self-loop three times",
+       [](PathGraph& g) {
+         g.edgeEnds = {1, 2, 2, 2};
+         g.nodeEdgeStart = {1, 2, 5, 5};
+         g.nodeEdgeList = {1, 2, 2, 2};
+       },
+       "lists edge 2 under node 2 more often than it has ends there"},
+      // The arrays as an earlier call leaves them: the message says so.
+      {"edgeEnds converted", [](PathGraph& g) { g.edgeEnds = {0, 1, 1, 2}; },
+       "'edgeEnds' has to hold node numbers from 1 to the number of nodes (3) (an earlier call "
+       "converts this array to 0-based in place; pass a fresh copy, e.g. edgeEnds + 0)."},
+      {"nodeEdgeStart converted", [](PathGraph& g) { g.nodeEdgeStart = {0, 1, 3, 4}; },
+       "'nodeEdgeStart' has to start at 1 (an earlier call converts this array to 0-based in "
+       "place; pass a fresh copy, e.g. nodeEdgeStart + 0)."},
+      {"nodeEdgeList converted", [](PathGraph& g) { g.nodeEdgeList = {0, 0, 1, 1}; },
+       "'nodeEdgeList' has to hold edge numbers from 1 to the number of edges (2) (an earlier "
+       "call converts this array to 0-based in place; pass a fresh copy, e.g. nodeEdgeList + 0)."},
   };
   for (const Case& c : cases) {
     PathGraph g;

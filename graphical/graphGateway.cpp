@@ -1,0 +1,56 @@
+#include "graphGateway.h"
+
+#include <cstdio>
+
+#include "gatewayChecks.h"
+#include "graphChecks.h"
+
+namespace quillon {
+
+int edgeCount(const mxArray* edgeEnds) {
+  if (isRealFullInt32(edgeEnds) && mxIsEmpty(edgeEnds)) return 0;
+  if (!isRealFullInt32(edgeEnds) || !hasMatrixShape(edgeEnds, -1, 2)) {
+    failArgument(
+        "Parameter 'edgeEnds' has to be an int32 matrix with 2 columns (nEdges x 2), or empty "
+        "for a graph without edges.");
+  }
+  return dimensionOf(edgeEnds, 0, "edgeEnds");
+}
+
+void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
+                           const int* nodeEdgeList, int nNodes) {
+  int* workspace =
+      nEdges > 0 ? static_cast<int*>(mxCalloc(2 * static_cast<size_t>(nEdges), sizeof(int)))
+                 : nullptr;
+  char message[512];
+  const char* fault = checkGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes,
+                                          workspace, message, sizeof message);
+  if (workspace != nullptr) mxFree(workspace);
+  if (fault != nullptr) failArgument("%s", fault);
+}
+
+int truncatedScalar(const mxArray* array, const char* parameter) {
+  int value = 0;
+  if (!isRealScalar(array) || !truncateToInt(mxGetScalar(array), &value)) {
+    failArgument(
+        "Parameter '%s' has to be a real numeric or logical scalar whose value truncates to a "
+        "32-bit integer.",
+        parameter);
+  }
+  return value;
+}
+
+const char* shapeText(const mxArray* array, char* text, size_t size) {
+  const int nd = dimensionCount(array);
+  const mwSize* dims = mxGetDimensions(array);
+  size_t used = 0;
+  for (int k = 0; k < nd && used < size; ++k) {
+    const int written = std::snprintf(text + used, size - used, k == 0 ? "%llu" : " x %llu",
+                                      static_cast<unsigned long long>(dims[k]));
+    if (written < 0) break;
+    used += static_cast<size_t>(written);
+  }
+  return text;
+}
+
+}  // namespace quillon
