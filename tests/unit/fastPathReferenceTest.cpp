@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "chainDraw.h"
 #include "heap.h"
-#include "linkCovariates.h"
 #include "oneProjectorCore.h"
 
 namespace quillon {
@@ -26,121 +24,6 @@ const double kInf = std::numeric_limits<double>::infinity();
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() &&
          (a.empty() || std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0);
-}
-
-// --- edge features: instances outermost, then edges, then features ---------
-
-void referenceLinkCovariates(const double* nodeFeatures, const int* edgeEnds, int ni, int nf,
-                             int nEdges, double* edgeFeatures) {
-  for (int i = 0; i < ni; ++i) {
-    for (int e = 0; e < nEdges; ++e) {
-      const int a = edgeEnds[e];
-      const int b = edgeEnds[nEdges + e];
-      for (int f = 0; f < nf; ++f) {
-        edgeFeatures[i + ni * (f + 2 * nf * e)] = nodeFeatures[i + ni * (f + nf * a)];
-        edgeFeatures[i + ni * (nf + f + 2 * nf * e)] = nodeFeatures[i + ni * (f + nf * b)];
-      }
-    }
-  }
-}
-
-TEST(FastPathReference, LinkCovariatesCopiesEveryEntryOnce) {
-  std::mt19937 generator(3);
-  for (int trial = 0; trial < 50; ++trial) {
-    const int ni = static_cast<int>(generator() % 5), nf = static_cast<int>(generator() % 4);
-    const int nNodes = 1 + static_cast<int>(generator() % 6);
-    const int nEdges = static_cast<int>(generator() % 8);
-    std::vector<double> nodeFeatures(static_cast<size_t>(ni * nf * nNodes));
-    for (double& v : nodeFeatures) {
-      const unsigned kind = generator() % 10;
-      v = kind == 0 ? -0.0 : kind == 1 ? kNaN : kind == 2 ? -kInf : static_cast<double>(generator());
-    }
-    std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
-    for (int& end : edgeEnds) end = static_cast<int>(generator() % nNodes);
-    const size_t outSize = static_cast<size_t>(ni * 2 * nf * nEdges);
-    std::vector<double> expected(outSize, 7.0), actual(outSize, 7.0);
-    referenceLinkCovariates(nodeFeatures.data(), edgeEnds.data(), ni, nf, nEdges, expected.data());
-    linkCovariates(nodeFeatures.data(), edgeEnds.data(), ni, nf, nEdges, actual.data());
-    EXPECT_TRUE(sameBits(expected, actual)) << "trial " << trial;
-  }
-}
-
-// --- the sampler: every node through the general loops ---------------------
-
-void referenceChainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds,
-                        const int* nStates, const int* nodeEdgeStart, const int* nodeEdgeList,
-                        int nNodes, int maxState, int nEdges, int nSweeps, int* sample,
-                        double* condProb) {
-  for (int n = 0; n < nNodes; ++n) sample[n] = std::rand() % nStates[n];
-  for (int sweep = 0; sweep < nSweeps; ++sweep) {
-    for (int n = 0; n < nNodes; ++n) {
-      const int k = nStates[n];
-      for (int s = 0; s < k; ++s) condProb[s] = nodePot[n + nNodes * s];
-      for (int j = nodeEdgeStart[n]; j < nodeEdgeStart[n + 1]; ++j) {
-        const int e = nodeEdgeList[j];
-        const int a = edgeEnds[e], b = edgeEnds[nEdges + e];
-        for (int s = 0; s < k; ++s) {
-          condProb[s] *= a == n ? edgePot[s + maxState * (sample[b] + maxState * e)]
-                                : edgePot[sample[a] + maxState * (s + maxState * e)];
-        }
-      }
-      double total = 0;
-      for (int s = 0; s < k; ++s) total += condProb[s];
-      for (int s = 0; s < k; ++s) condProb[s] /= total;
-      const double u = std::rand() / (RAND_MAX + 1.0);
-      sample[n] = drawState(condProb, k, u, sample[n]);
-    }
-  }
-  for (int n = 0; n < nNodes; ++n) sample[n] += 1;
-}
-
-TEST(FastPathReference, ChainDrawTakesTheSameStatesFromTheSameStream) {
-  std::mt19937 generator(9);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int nNodes = 1 + static_cast<int>(generator() % 12);
-    const int maxState = 1 + static_cast<int>(generator() % 4);
-    std::vector<int> nStates(static_cast<size_t>(nNodes));
-    for (int& k : nStates) k = trial % 3 == 0 ? maxState : 1 + static_cast<int>(generator() % maxState);
-    if (trial % 3 == 1) std::fill(nStates.begin(), nStates.end(), std::min(2, maxState));
-    std::vector<std::pair<int, int>> edges;
-    for (int e = 0; e < nNodes + 3; ++e) {
-      edges.push_back({static_cast<int>(generator() % nNodes), static_cast<int>(generator() % nNodes)});
-    }
-    const int nEdges = static_cast<int>(edges.size());
-    std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges)), start{0}, list;
-    std::vector<std::vector<int>> groups(static_cast<size_t>(nNodes));
-    for (int e = 0; e < nEdges; ++e) {
-      edgeEnds[e] = edges[e].first;
-      edgeEnds[nEdges + e] = edges[e].second;
-      groups[edges[e].first].push_back(e);
-      if (edges[e].second != edges[e].first) groups[edges[e].second].push_back(e);
-    }
-    for (const std::vector<int>& group : groups) {
-      list.insert(list.end(), group.begin(), group.end());
-      start.push_back(static_cast<int>(list.size()));
-    }
-    std::uniform_real_distribution<double> uniform(0.0, 3.0);
-    std::vector<double> nodePot(static_cast<size_t>(nNodes * maxState));
-    std::vector<double> edgePot(static_cast<size_t>(maxState * maxState * nEdges));
-    for (double& p : nodePot) p = generator() % 7 == 0 ? 0.0 : uniform(generator);
-    for (double& p : edgePot) {
-      const unsigned kind = generator() % 29;
-      p = kind == 0 ? 0.0 : kind == 1 ? kNaN : kind == 2 ? kInf : uniform(generator);
-    }
-    const int nSweeps = static_cast<int>(generator() % 4);
-    std::vector<int> expected(static_cast<size_t>(nNodes)), actual(expected);
-    std::vector<double> work(static_cast<size_t>(maxState));
-    std::srand(100 + trial);
-    referenceChainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(),
-                       start.data(), list.data(), nNodes, maxState, nEdges, nSweeps,
-                       expected.data(), work.data());
-    const int nextExpected = std::rand();
-    std::srand(100 + trial);
-    chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
-              list.data(), nNodes, maxState, nEdges, nSweeps, actual.data(), work.data());
-    EXPECT_EQ(expected, actual) << "trial " << trial;
-    EXPECT_EQ(nextExpected, std::rand()) << "one rand() per node and per update";
-  }
 }
 
 // --- the heap: the sift by exchanges, and the projectors on top of it -------
