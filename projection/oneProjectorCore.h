@@ -4,9 +4,14 @@
 // the soft threshold theta is settled; then x_i = max(b_i - theta d_i, 0).
 //
 // Every array holds n doubles. A radius below 2^-52 gives the zero vector; a
-// (weighted) sum of b within the radius gives b itself. Both return the
-// number of entries removed from the heap (0 on either early exit). Nothing
-// is checked or allocated.
+// (weighted) sum of b within the radius gives b itself. With entries of +Inf
+// and a finite radius the result is the projection's limit: those entries
+// share the radius (with weights, those of the smallest weight, each
+// tau / (their number * that weight)), every other entry is 0. Both return
+// the number of entries removed from the heap (0 on these early exits).
+// When the first removal ends the search (the radius vanishes against the
+// largest entry in rounding), theta is that removal's threshold, the entry
+// itself, so the entries at the top give 0. Nothing is checked or allocated.
 #ifndef QUILLON_PROJECTION_ONEPROJECTORCORE_H
 #define QUILLON_PROJECTION_ONEPROJECTORCORE_H
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "infiniteEntries.h"
+
 namespace quillon {
 
 namespace {
@@ -83,13 +85,6 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
   *nGreater = g - lo;
   *nGreaterEq = e - lo;
   *largestBelow = largest;
-}
-
-bool hasInfiniteEntry(const double* listed, int nPos) {
-  for (int s = 0; s < nPos; ++s) {
-    if (listed[s] == std::numeric_limits<double>::infinity()) return true;
-  }
-  return false;
 }
 
 // Between nextBelow and the pivot f(t) = sumAtLeast - nAtLeast*t, whose root is
@@ -206,13 +201,6 @@ void writeProjection(const double* b, int n, double theta, double* x) {
     const double d = b[i] - theta;
     x[i] = d > 0 ? d : 0.0;
   }
-}
-
-void shareAmongInfinite(const double* b, int n, double tau, double* x) {
-  const double inf = std::numeric_limits<double>::infinity();
-  int nInfinite = 0;
-  for (int i = 0; i < n; ++i) nInfinite += b[i] == inf;
-  for (int i = 0; i < n; ++i) x[i] = b[i] == inf ? tau / nInfinite : 0.0;
 }
 
 void projectByPivot(const double* b, int n, double tau, double* x) {

@@ -1,6 +1,9 @@
 #include "sortProjection.h"
 
+#include <cmath>
 #include <utility>
+
+#include "infiniteEntries.h"
 
 namespace quillon {
 
@@ -51,7 +54,13 @@ double sortedThreshold(const double* sorted, int n, double tau) {
     const double u = sorted[j - 1];
     running += u;
     const double candidate = running / static_cast<double>(j);
-    if (u <= candidate) break;
+    if (u <= candidate) {
+      // The first step stops only when tau vanishes against u_1 in rounding
+      // (candidate = u_1): that candidate is the threshold, so the entries at
+      // the top give 0 and the result stays within tau of the projection.
+      if (j == 1) theta = candidate;
+      break;
+    }
     theta = candidate;
   }
   return theta;
@@ -62,7 +71,14 @@ void shrinkByThreshold(const double* b, int n, double theta, double* x) {
 }
 
 void projectBySort(const double* b, int n, double tau, double* x) {
-  if (tau >= sumInOrder(b, n)) return;
+  const double total = sumInOrder(b, n);
+  if (tau >= total) return;
+  // An entry of +Inf makes the total +Inf or NaN; with a finite radius the
+  // result is the projection's limit.
+  if (!std::isfinite(total) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
+    shareAmongInfinite(b, n, tau, x);
+    return;
+  }
   quickSort(x, 0, n - 1);
   const double theta = sortedThreshold(x, n, tau);
   shrinkByThreshold(b, n, theta, x);

@@ -27,7 +27,9 @@ double sumInOrder(const double* b, int n);
 
 // The soft threshold from sorted[0..n-1], largest first: the walk stops at
 // the first j (1-based) with u_j <= (u_1 + ... + u_j - tau) / j, and theta
-// is the last candidate that did not stop it (0 when the first one does).
+// is the last candidate that did not stop it. When the first one stops it
+// (tau vanishes against u_1 in rounding), theta is that candidate, u_1; with
+// no values it is 0.
 double sortedThreshold(const double* sorted, int n, double tau);
 
 // x_i = 0 where theta > b_i, b_i - theta elsewhere, for i < n. x may be b.
@@ -35,8 +37,9 @@ void shrinkByThreshold(const double* b, int n, double theta, double* x);
 
 // The projection for a radius at or above the floor. b: n values (input);
 // x: on entry a copy of b's n values, on return the result (in-out). When
-// tau >= the total of b, x stays the copy; otherwise x is sorted in place,
-// the threshold found, and the result written from b in b's order.
+// tau >= the total of b, x stays the copy; with entries of +Inf and a finite
+// tau, x is their share of tau (shareAmongInfinite); otherwise x is sorted in
+// place, the threshold found, and the result written from b in b's order.
 void projectBySort(const double* b, int n, double tau, double* x);
 
 }  // namespace quillon

@@ -55,10 +55,10 @@ TEST(ClipByOrderGateway, EdgeCases) {
       {"row b within tau", {1, 3}, {5, 7, 9}, 6, {1, 3}, {5, 7, 9}},
       {"row b below the floor", {1, 3}, {5, 7, 9}, 0, {1, 1}, {0}},
       {"NaN tau", {3, 1}, {3, 1, 2}, kNaN, {3, 1}, {kNaN, kNaN, kNaN}},
-      {"+Inf entry", {3, 1}, {1, kInf, -2}, 1, {3, 1}, {1, kInf, 0}},
-      {"theta 0 keeps -0: 0 > -0 fails", {2, 1}, {kInf, -0.0}, 1, {2, 1}, {kInf, -0.0}},
+      {"+Inf entry: the limit, tau on it", {3, 1}, {1, kInf, -2}, 1, {3, 1}, {0, 1, 0}},
+      {"+Inf entries share tau", {3, 1}, {kInf, -0.0, kInf}, 1, {3, 1}, {0.5, 0, 0.5}},
       {"-Inf entry: total -Inf, the copy", {2, 1}, {1, -kInf}, 1, {2, 1}, {1, -kInf}},
-      {"+Inf and -Inf: total NaN, sorted", {2, 1}, {kInf, -kInf}, 1, {2, 1}, {kInf, 0}},
+      {"+Inf and -Inf: total NaN, the limit", {2, 1}, {kInf, -kInf}, 1, {2, 1}, {1, 0}},
       // n is the row count: the first column is projected, the rest copied.
       {"matrix b", {3, 2}, {3, 1, 2, 10, 20, 30}, 3, {3, 2}, {2, 0, 1, 10, 20, 30}},
       {"matrix b below the floor", {3, 2}, {3, 1, 2, 10, 20, 30}, 0, {3, 1}, {0, 0, 0}},

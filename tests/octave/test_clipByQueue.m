@@ -12,6 +12,15 @@ function test_clipByQueue()
   assert(d, [2 1]);
   assert(clipByQueue(b, [], 3), x);
 
+  % A radius that vanishes against the largest entry in rounding: the first
+  % removal ends the search, with its candidate (that entry) as theta.
+  for c = {{[5e9; 1e10], 1e-7}, {[3; 1e17], 4}, {[1e20; 1e20], 1}}
+    [x1, k1] = clipByQueue(c{1}{:});
+    assert(x1, [0; 0]);
+    assert(k1, 1);
+    assert(clipByQueue(c{1}{1}, [1; 1], c{1}{2}), [0; 0]);
+  end
+
   % Optimality on random data: sum(d.*x) = tau, one theta on the support.
   rand('seed', 1);
   b = randn(200, 1) + 0.5;

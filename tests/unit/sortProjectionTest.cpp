@@ -185,8 +185,9 @@ TEST(SortedThreshold, WorkedExamples) {
       {{3, 2, 1}, 3, 1},           // candidates 0, 1, 1: stops at j = 3
       {{2, 2, 2}, 3, 1},           // no j stops: the candidate of j = n
       {{3, 2, -1}, 1, 2},          // stops at j = 2 with the first candidate
-      {{kInf, 1, 0}, 1, 0},        // first candidate +Inf stops at once
-      {{1e20, 0}, 1, 0},           // 1e20 - 1 rounds to 1e20: u_1 <= candidate
+      {{kInf, 1, 0}, 1, kInf},     // first candidate +Inf stops at once, and is theta
+      {{1e20, 0}, 1, 1e20},        // 1e20 - 1 rounds to 1e20: u_1 <= candidate = theta
+      {{1e10, 5e9}, 1e-7, 1e10},   // a radius below the rounding unit of u_1
       {{5}, 2, 3},                 // one value: b_1 - tau
       {{}, 1, 0},                  // no values: 0
   };
@@ -222,8 +223,12 @@ TEST(ProjectBySort, WorkedExamples) {
       {{2, 2, 2}, 3, {1, 1, 1}},
       {{5, -10}, 1, {5, -10}},            // total -5 is within tau: the copy
       {{3, 2, -1}, 1, {1, 0, 0}},
-      {{1, kInf, -2}, 1, {1, kInf, 0}},   // theta = 0: negatives to 0
+      {{1, kInf, -2}, 1, {0, 1, 0}},      // +Inf: the limit, tau on that entry
+      {{kInf, 2, kInf, kNaN}, 3, {1.5, 0, 1.5, 0}},
       {{5, -2}, 3, {5, -2}},              // tau = total: the copy
+      {{5e9, 1e10}, 1e-7, {0, 0}},        // tau vanishes against u_1: theta = u_1
+      {{1e20, 1e20}, 1, {0, 0}},
+      {{3, 1e17}, 4, {0, 0}},             // 1e17 - 4 rounds to 1e17
       {{}, 1, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(projected(c.b, c.tau), c.x);
