@@ -11,7 +11,11 @@
 // the number of entries removed from the heap (0 on these early exits).
 // When the first removal ends the search (the radius vanishes against the
 // largest entry in rounding), theta is that removal's threshold, the entry
-// itself, so the entries at the top give 0. Nothing is checked or allocated.
+// itself, so the entries at the top give 0. Sums past the largest double are
+// formed again on scaled entries (projectI), and weights whose squares,
+// products or ratios leave the doubles are handled on split numbers
+// (projectD), for finite entries and positive finite weights: the result is
+// then a point of the ball within rounding. Nothing is checked or allocated.
 #ifndef QUILLON_PROJECTION_ONEPROJECTORCORE_H
 #define QUILLON_PROJECTION_ONEPROJECTORCORE_H
 

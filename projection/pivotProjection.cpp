@@ -5,18 +5,16 @@
 #include <limits>
 #include <utility>
 
-#include "infiniteEntries.h"
+#include "extremeEntries.h"
 
 namespace quillon {
 
 namespace {
 
 // Sums of the listed entries stay below this bound, with room for rounding,
-// when their total is below it; larger totals are formed on scaled entries.
-// Scaling by a power of two is exact for every entry that can lie above the
-// threshold, and 2^31 entries of at most 2^1024 * 2^-64 sum to at most 2^991.
+// when their total is below it; larger totals are formed on entries scaled
+// by kLargeScale.
 constexpr double kUnscaledLimit = 0x1p1000;
-constexpr double kLargeScale = 0x1p-64;
 
 // One draw: slot lo + trunc(r / (RAND_MAX + 1) * len), so 0 <= k < len on
 // every platform's RAND_MAX. The bound test only keeps the read in the range

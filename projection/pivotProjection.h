@@ -44,7 +44,7 @@ void writeProjection(const double* b, int n, double theta, double* x);
 // - tau >= sum of the positive entries: x is an exact copy of b (zero,
 //   negative and NaN entries included); this holds for tau = +Inf;
 // - otherwise x_i = max(b_i - theta, 0), NaN entries giving 0; with entries of
-//   +Inf, the limit of shareAmongInfinite (infiniteEntries.h);
+//   +Inf, the limit of shareAmongInfinite (extremeEntries.h);
 // - a NaN tau gives NaN in all n entries; a negative tau counts as 0.
 // x is the search's workspace as well (b and x must not overlap).
 void projectByPivot(const double* b, int n, double tau, double* x);

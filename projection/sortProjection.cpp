@@ -1,9 +1,10 @@
 #include "sortProjection.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
-#include "infiniteEntries.h"
+#include "extremeEntries.h"
 
 namespace quillon {
 
@@ -47,11 +48,17 @@ double sumInOrder(const double* b, int n) {
   return total;
 }
 
-double sortedThreshold(const double* sorted, int n, double tau) {
+namespace {
+
+// The walk of sortedThreshold on the values times `scale`, a power of two,
+// with tauScaled = scale * tau. *overflowed tells whether the running sum
+// reached +Inf, which ends the walk at a candidate of +Inf.
+double thresholdWalk(const double* sorted, int n, double tauScaled, double scale,
+                     bool* overflowed) {
   double theta = 0.0;
-  double running = -tau;
+  double running = -tauScaled;
   for (int j = 1; j <= n; ++j) {
-    const double u = sorted[j - 1];
+    const double u = scale * sorted[j - 1];
     running += u;
     const double candidate = running / static_cast<double>(j);
     if (u <= candidate) {
@@ -63,7 +70,19 @@ double sortedThreshold(const double* sorted, int n, double tau) {
     }
     theta = candidate;
   }
+  *overflowed = running == std::numeric_limits<double>::infinity();
   return theta;
+}
+
+}  // namespace
+
+double sortedThreshold(const double* sorted, int n, double tau) {
+  bool overflowed = false;
+  const double theta = thresholdWalk(sorted, n, tau, 1.0, &overflowed);
+  // A sum past the largest double from finite values: the walk again on
+  // scaled values, which cannot overflow.
+  if (!overflowed || !std::isfinite(tau) || !std::isfinite(sorted[0])) return theta;
+  return thresholdWalk(sorted, n, kLargeScale * tau, kLargeScale, &overflowed) / kLargeScale;
 }
 
 void shrinkByThreshold(const double* b, int n, double theta, double* x) {
@@ -71,8 +90,15 @@ void shrinkByThreshold(const double* b, int n, double theta, double* x) {
 }
 
 void projectBySort(const double* b, int n, double tau, double* x) {
-  const double total = sumInOrder(b, n);
-  if (tau >= total) return;
+  double total = sumInOrder(b, n);
+  double tauScaled = tau;
+  // Partial sums past the largest double give an infinite total for finite
+  // entries, whatever the true one: it is formed again on scaled entries.
+  if (std::isinf(total) && allFinite(b, n)) {
+    total = scaledSumInOrder(b, n);
+    tauScaled = kLargeScale * tau;
+  }
+  if (tauScaled >= total) return;
   // An entry of +Inf makes the total +Inf or NaN; with a finite radius the
   // result is the projection's limit.
   if (!std::isfinite(total) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {

@@ -29,7 +29,8 @@ double sumInOrder(const double* b, int n);
 // the first j (1-based) with u_j <= (u_1 + ... + u_j - tau) / j, and theta
 // is the last candidate that did not stop it. When the first one stops it
 // (tau vanishes against u_1 in rounding), theta is that candidate, u_1; with
-// no values it is 0.
+// no values it is 0. A running sum past the largest double (finite values
+// and tau) is formed again on values scaled by 2^-64.
 double sortedThreshold(const double* sorted, int n, double tau);
 
 // x_i = 0 where theta > b_i, b_i - theta elsewhere, for i < n. x may be b.
@@ -37,7 +38,8 @@ void shrinkByThreshold(const double* b, int n, double theta, double* x);
 
 // The projection for a radius at or above the floor. b: n values (input);
 // x: on entry a copy of b's n values, on return the result (in-out). When
-// tau >= the total of b, x stays the copy; with entries of +Inf and a finite
+// tau >= the total of b (formed on scaled entries when it passes the
+// largest double), x stays the copy; with entries of +Inf and a finite
 // tau, x is their share of tau (shareAmongInfinite); otherwise x is sorted in
 // place, the threshold found, and the result written from b in b's order.
 void projectBySort(const double* b, int n, double tau, double* x);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "graphChecks.h"
-#include "infiniteEntries.h"
+#include "extremeEntries.h"
 #include "pivotProjection.h"
 
 namespace quillon {
