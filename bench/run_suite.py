@@ -99,6 +99,16 @@ def main():
         row("clipByOrder", label, "ns/elem", ns_per_element(order["BM_clipByOrder/" + key]),
             [("std::sort", ns_per_element(order["BM_stdSortPeer/" + key])),
              ("memcpy", ns_per_element(order["BM_copyPeer/n:1000000"]))], "std::sort", 1.2)
+    # The inputs that make a first-value pivot quadratic, against the same
+    # input through std::sort.
+    ordered = run(build, "bench_clipByOrder", r"Ordered/", min_time)
+    for code, label in ((0, "constant"), (1, "ascending"), (2, "descending"),
+                        (3, "sparse, 5% nonzero")):
+        key = f"n:1000000/input:{code}"
+        row("clipByOrder", f"n=1e6 {label}", "ns/elem",
+            ns_per_element(ordered["BM_clipByOrderOrdered/" + key]),
+            [("std::sort", ns_per_element(ordered["BM_stdSortPeerOrdered/" + key]))],
+            "std::sort", 1.5)
 
     # Sampler: node updates against one rand() each.
     chain = run(build, "bench_chainDraw", r"BM_(chainDraw|randPeer)", min_time)

@@ -20,7 +20,17 @@ int partition(double* values, int left, int right);
 // Sorts values[left..right] in place, largest first (nothing when
 // left >= right). The recursion takes the shorter side of each partition and
 // the loop the longer one, so at most log2(m) + 1 calls of m values nest.
+// A range of 16 values or more that is 2 floor(log2(m)) partitions deep, or
+// whose last three partitions each left one side empty (constant, ordered
+// and mostly equal input), goes to sortDeepRange instead: O(m log m) in
+// all. Without NaN the values end as the quicksort alone leaves them, but
+// for the order of +0 and -0 among the zeros.
 void quickSort(double* values, int left, int right);
+
+// Sorts values[left..right] largest first in O(m log m) (nothing when
+// left >= right): the NaN values first, since no comparison orders them,
+// then the others by std::sort.
+void sortDeepRange(double* values, int left, int right);
 
 // b_0 + b_1 + ... + b_{n-1}, in index order from 0.0.
 double sumInOrder(const double* b, int n);

@@ -94,8 +94,8 @@ std::vector<Wide> reference(const Values& b, const Values& d, double tau) {
 // most tau + n * rounding. `rounding` is that of sums of the n products
 // b_i d_i and tau, plus the radius floor of the kernel (below it the result
 // is zeros, within the floor).
-void expectInBall(const char* kernel, const Values& b, const Values& d, double tau,
-                  double floor, const Values& x, const std::string& where) {
+void expectInBall(const char* kernel, const Values& b, const Values& d, double tau, double floor,
+                  const Values& x, const std::string& where) {
   const size_t n = b.size();
   const std::vector<Wide> expected = reference(b, d, tau);
   Wide scale = tau;
@@ -168,8 +168,8 @@ TEST(ProjectionBall, PartialSumsPastTheLargestDouble) {
   }
   // Exactly: theta = 2e308 / 3 and each entry 1e308 / 3, as clipByPivot gives.
   const Values threeLarge = {1e308, 1e308, 1e308};
-  for (const Values& x : {byOrder(threeLarge, 1e308), byQueue(threeLarge, 1e308),
-                          byPivot(threeLarge, 1e308)}) {
+  for (const Values& x :
+       {byOrder(threeLarge, 1e308), byQueue(threeLarge, 1e308), byPivot(threeLarge, 1e308)}) {
     for (double v : x) EXPECT_NEAR(v, 1e308 / 3, 1e308 * 1e-15);
   }
   // A total that overflows only on the way, with the true one within tau: the copy.
@@ -231,9 +231,12 @@ TEST(ProjectionBall, RandomEntriesAndRadiiOverTheWholeRange) {
     const double around = logUniform(generator, -300, 308);
     for (double& v : b) {
       const int kind = pick(generator);
-      if (kind == 0) v = 0;
-      else if (gathered) v = std::min(around * near(generator), DBL_MAX);
-      else v = logUniform(generator, -300, 308.25);
+      if (kind == 0)
+        v = 0;
+      else if (gathered)
+        v = std::min(around * near(generator), DBL_MAX);
+      else
+        v = logUniform(generator, -300, 308.25);
     }
     if (pick(generator) == 0) std::fill(b.begin() + n / 2, b.end(), b[0]);
     // The radius over the whole range, or a fraction of the entries' sum.

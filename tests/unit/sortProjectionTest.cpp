@@ -132,6 +132,18 @@ TEST(QuickSort, TerminatesWithNaNsAndInfinities) {
   EXPECT_EQ(std::count(v.begin(), v.end(), kInf), 1);
 }
 
+TEST(SortDeepRange, NaNFirstThenLargestFirst) {
+  Values v = {7, 1, kNaN, 3, -kInf, kNaN, 2, kInf, 9};
+  sortDeepRange(v.data(), 1, 7);  // the first and last values are outside the range
+  EXPECT_EQ(v[0], 7);
+  EXPECT_TRUE(std::isnan(v[1]) && std::isnan(v[2]));
+  EXPECT_EQ(Values(v.begin() + 3, v.end()), (Values{kInf, 3, 2, 1, -kInf, 9}));
+  Values one = {4};
+  sortDeepRange(one.data(), 0, 0);
+  sortDeepRange(one.data(), 0, -1);
+  EXPECT_EQ(one, (Values{4}));
+}
+
 // Runs quickSort on a thread whose whole stack is 64 KiB. A recursion as
 // deep as the range (one frame per value on ordered input) overflows it
 // within a few thousand values.
@@ -154,9 +166,9 @@ void sortOnSmallStack(Values* values) {
 }
 
 TEST(QuickSort, OrderedAndConstantInputKeepTheStackShallow) {
-  // Each of these orders costs n^2/2 comparisons with the first value as
-  // pivot, so the length is what proves the depth bound in about a second:
-  // 20000 nested calls would need far more than the 64 KiB stack.
+  // Each of these orders nests one call per value in a quicksort with the
+  // first value as pivot that recurses into both sides: 20000 nested calls
+  // would need far more than the 64 KiB stack.
   const int n = 20000;
   struct Case {
     const char* name;
