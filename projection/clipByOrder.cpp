@@ -2,9 +2,10 @@
 //
 // Projection of the first column of b onto {x >= 0, sum x <= tau} by sorting
 // a copy. n is the row count of b. Below the radius floor the result is n x 1
-// zeros; otherwise it starts as a duplicate of b (any shape) whose first n
+// zeros; otherwise it starts as a copy of b (any shape) whose first n
 // values the kernel overwrites. b is never written.
 #include "gatewayChecks.h"
+#include "resultCopy.h"
 #include "sortProjection.h"
 
 namespace {
@@ -27,6 +28,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     plhs[OUT_X] = mxCreateNumericMatrix(n, 1, mxDOUBLE_CLASS, mxREAL);
     return;
   }
-  plhs[OUT_X] = mxDuplicateArray(bArg);
+  plhs[OUT_X] = newDoubleCopy(bArg);
   projectBySort(mxGetPr(bArg), n, tau, mxGetPr(plhs[OUT_X]));
 }

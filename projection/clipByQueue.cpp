@@ -5,7 +5,9 @@
 // The gateway tests its arguments in a fixed order with fixed messages, all
 // before any array is created, then projects a copy of b with projectI (no
 // weights, or an empty d) or projectD (weights d, through a scratch copy).
+// The copies are created and filled (resultCopy.h), not duplicated.
 #include "gatewayChecks.h"
+#include "resultCopy.h"
 #include "oneProjectorCore.h"
 
 namespace {
@@ -77,13 +79,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!isNonNegativeScalar(tau)) mexErrMsgTxt("Parameter 'tau' has to be a non-negative scalar.");
   const double radius = mxGetScalar(tau);
 
-  plhs[OUT_X] = mxDuplicateArray(b);
+  plhs[OUT_X] = newDoubleCopy(b);
   double* x = mxGetPr(plhs[OUT_X]);
   int nExtracted = 0;
   if (d == nullptr) {
     nExtracted = projectI(x, mxGetPr(b), radius, n);
   } else {
-    mxArray* dWork = mxDuplicateArray(d);
+    mxArray* dWork = newDoubleCopy(d);
     nExtracted = projectD(x, mxGetPr(b), mxGetPr(dWork), mxGetPr(d), radius, n);
     mxDestroyArray(dWork);
   }
