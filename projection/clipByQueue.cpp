@@ -24,17 +24,11 @@ bool isDoubleVector(const mxArray* array) {
          quillon::dimensionCount(array) == 2;
 }
 
-// Classes whose single element the host's scalar read turns into a number;
-// cells, structs, function handles and objects have no such value.
-bool hasNumericValue(const mxArray* array) {
-  const mxClassID id = mxGetClassID(array);
-  return id == mxLOGICAL_CLASS || id == mxCHAR_CLASS || quillon::isNumericClass(id);
-}
-
-// One element with a value that is not below 0 (NaN and -0 pass).
+// A scalar (the one rule of isRealScalar: no char, cell, struct, function
+// handle, complex or sparse array) whose value is not below 0 (NaN and -0
+// pass).
 bool isNonNegativeScalar(const mxArray* array) {
-  return mxGetNumberOfElements(array) == 1 && hasNumericValue(array) &&
-         !(mxGetScalar(array) < 0);
+  return quillon::isRealScalar(array) && !(mxGetScalar(array) < 0);
 }
 
 void returnEmptyProjection(mxArray* plhs[]) {

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "gatewayHarness.h"
+#include "projectionScalars.h"
 
 namespace quillon::test {
 namespace {
@@ -116,13 +117,24 @@ TEST(ClipByOrderGateway, RejectsBadArgumentsUnchanged) {
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, "Parameter 'b' has to be a real double array."},
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 0})), tau}, "Parameter 'b' has to have 0 rows when it is empty."},
       {1, {a(newArray(mxDOUBLE_CLASS, {2, 3, 0})), a(newScalar(0))}, "Parameter 'b' has to have 0 rows"},
-      {1, {b, a(newDouble({0, 0}, {}))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newDouble({1, 2}, {3, 3}))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newInt32({1, 1}, {3}))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, true))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, false, true))}, "Parameter 'tau' has to be a real double scalar."},
   };
   for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
+  for (mxArray* tau : refusedRadii(a)) {
+    expectRejected(kName, 1, {b, tau}, "Parameter 'tau' has to be a real scalar.");
+  }
+}
+
+TEST(ClipByOrderGateway, RadiusOfEveryNumericClassOrLogical) {
+  // Read through the host's scalar read: the result is that of the double.
+  Arrays a;
+  mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
+  for (mxClassID classId : scalarClasses()) {
+    const double value = classId == mxLOGICAL_CLASS ? 1 : 3;
+    Outcome expected = callDeliverable(kName, 1, {b, a(newScalar(value))});
+    Outcome out = callDeliverable(kName, 1, {b, a(newScalarOfClass(classId, value))});
+    ASSERT_FALSE(out.result.failed) << classId << ": " << out.result.message;
+    EXPECT_TRUE(sameArray(out[0], expected[0])) << classId;
+  }
 }
 
 TEST(ClipByOrderGateway, ErrorsCarryAnIdentifier) {

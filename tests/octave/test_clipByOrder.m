@@ -22,9 +22,16 @@ function test_clipByOrder()
   assert(clipByOrder([5e9; 1e10], 1e-7), [0; 0]);
   assert(clipByOrder([3; 1e17], 4), [0; 0]);
 
+  % A radius of any numeric class or logical is its value.
+  for tau = {single(3), int32(3), uint16(3), int8(3)}
+    assert(clipByOrder(b, tau{1}), [2; 0; 1]);
+  end
+  assert(clipByOrder(b, true), clipByOrder(b, 1));
+  assert(clipByOrder(b, int32(0)), [0; 0; 0]);
+
   % Bad calls raise an error with the identifier and the session goes on.
-  bad = {{b}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, {b, single(3)}, ...
-         {zeros(3, 0), 1}};
+  bad = {{b}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, {b, '3'}, ...
+         {b, 3i}, {b, {3}}, {b, struct()}, {b, @sin}, {zeros(3, 0), 1}};
   for k = 1:numel(bad)
     try
       clipByOrder(bad{k}{:});

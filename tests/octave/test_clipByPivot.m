@@ -38,10 +38,16 @@ function test_clipByPivot()
     assert(sum(x), tau, 1e-9);
   end
 
-  % Bad calls raise an error with the identifier and the session goes on.
+  % A radius of any numeric class or logical is its value.
   b = [3; 1; 2];
+  for tau = {single(3), int32(3), uint8(3), int64(3)}
+    assert(clipByPivot(b, tau{1}), [2; 0; 1]);
+  end
+  assert(clipByPivot(b, true), clipByPivot(b, 1));
+
+  % Bad calls raise an error with the identifier and the session goes on.
   bad = {{b}, {b, 3, 3}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, ...
-         {b, single(3)}, {b, -1}};
+         {b, '3'}, {b, 3i}, {b, {3}}, {b, -1}, {b, int8(-1)}};
   for k = 1:numel(bad)
     try
       clipByPivot(bad{k}{:});

@@ -40,6 +40,18 @@ function test_clipByQueue()
   expectError(@() clipByQueue([1; 2], [1 2 3], 1), ...
               'Parameters ''b'' and ''d'' have to be of equal length.');
   expectError(@() clipByQueue([1; 2], {1}), 'Parameter ''tau'' has to be a non-negative scalar.');
+  % The scalar rule: char ('3' is not 51) and complex (1i is not 0) refused,
+  % any numeric class or logical read as its value.
+  for tau = {'3', 1i, {1}, struct(), int32(-1), [1 2]}
+    expectError(@() clipByQueue([1; 2], [1; 2], tau{1}), ...
+                'Parameter ''tau'' has to be a non-negative scalar.');
+  end
+  for tau = {single(3), int32(3), uint8(3)}
+    [x1, k1] = clipByQueue([3; 1; 2], tau{1});
+    assert(x1, [2; 0; 1]);
+    assert(k1, 3);
+  end
+  assert(clipByQueue([3; 1; 2], true), clipByQueue([3; 1; 2], 1));
 
   % An empty b warns and returns 0 x 0, whatever tau is.
   lastwarn('');
