@@ -55,6 +55,10 @@ TEST(ClipByOrderGateway, EdgeCases) {
       {"row b: only b_1 takes part", {1, 3}, {5, 7, 9}, 1, {1, 3}, {1, 7, 9}},
       {"row b within tau", {1, 3}, {5, 7, 9}, 6, {1, 3}, {5, 7, 9}},
       {"row b below the floor", {1, 3}, {5, 7, 9}, 0, {1, 1}, {0}},
+      // Below the floor no value is read: an empty b with rows gives its zeros.
+      {"empty 1 x 0 b below the floor", {1, 0}, {}, 0, {1, 1}, {0}},
+      {"empty 3 x 0 b below the floor", {3, 0}, {}, 1e-15, {3, 1}, {0, 0, 0}},
+      {"empty 2 x 3 x 0 b below the floor", {2, 3, 0}, {}, -1, {2, 1}, {0, 0}},
       {"NaN tau", {3, 1}, {3, 1, 2}, kNaN, {3, 1}, {kNaN, kNaN, kNaN}},
       {"+Inf entry: the limit, tau on it", {3, 1}, {1, kInf, -2}, 1, {3, 1}, {0, 1, 0}},
       {"+Inf entries share tau", {3, 1}, {kInf, -0.0, kInf}, 1, {3, 1}, {0.5, 0, 0.5}},
@@ -116,7 +120,7 @@ TEST(ClipByOrderGateway, RejectsBadArgumentsUnchanged) {
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, true)), tau}, "Parameter 'b' has to be a real double array."},
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, "Parameter 'b' has to be a real double array."},
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 0})), tau}, "Parameter 'b' has to have 0 rows when it is empty."},
-      {1, {a(newArray(mxDOUBLE_CLASS, {2, 3, 0})), a(newScalar(0))}, "Parameter 'b' has to have 0 rows"},
+      {1, {a(newArray(mxDOUBLE_CLASS, {2, 3, 0})), a(newScalar(1e-14))}, "Parameter 'b' has to have 0 rows"},
   };
   for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
   for (mxArray* tau : refusedRadii(a)) {

@@ -16,6 +16,8 @@ function test_clipByOrder()
   assert(clipByOrder([Inf; 5; Inf], 3), [1.5; 0; 1.5]);
   assert(all(isnan(clipByOrder(b, NaN))));
   assert(size(clipByOrder(zeros(0, 1), 1)), [0 1]);
+  assert(clipByOrder(zeros(1, 0), 0), 0);            % below the floor: b is not read
+  assert(clipByOrder(zeros(3, 0), 1e-15), zeros(3, 1));
 
   % A radius that vanishes against the largest entry in rounding: the first
   % step of the walk ends it, with its candidate (the largest entry) as theta.
