@@ -24,6 +24,9 @@ function test_clipByOrder()
   assert(clipByOrder([5e9; 1e10], 1e-7), [0; 0]);
   assert(clipByOrder([3; 1e17], 4), [0; 0]);
 
+  % NaN entries: the walk meets the NaN that the sort put first.
+  assert(all(isnan(clipByOrder([NaN; 1; 2], 1))));
+
   % A radius of any numeric class or logical is its value.
   for tau = {single(3), int32(3), uint16(3), int8(3)}
     assert(clipByOrder(b, tau{1}), [2; 0; 1]);

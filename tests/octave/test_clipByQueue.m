@@ -40,6 +40,9 @@ function test_clipByQueue()
   expectError(@() clipByQueue([1; 2], [1 2 3], 1), ...
               'Parameters ''b'' and ''d'' have to be of equal length.');
   expectError(@() clipByQueue([1; 2], {1}), 'Parameter ''tau'' has to be a non-negative scalar.');
+  % NaN entries: the removals end before the heap reaches the NaN.
+  assert(clipByQueue([NaN; 1; 2], 1), [NaN; 0; 1]);
+
   % The scalar rule: char ('3' is not 51) and complex (1i is not 0) refused,
   % any numeric class or logical read as its value.
   for tau = {'3', 1i, {1}, struct(), int32(-1), [1 2]}
