@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "heap.h"
 #include "extremeEntries.h"
+#include "heap.h"
 
 namespace quillon {
 

@@ -190,6 +190,10 @@ TEST(ProjectionBall, WeightsWhoseSquaresLeaveTheDoubles) {
       {"ratios past the largest double", {1e300, 1, 2}, {1e-100, 1, 1}, 1},
       {"one tiny weight among large ones", {1, 1e-300, 1e300}, {1e-200, 1e200, 1e100}, 1e100},
       {"products cancel on the way", {1e300, -1e300, 1}, {1e10, 1e10, 1}, 2},
+      // All in range, but the second square outweighs the first by 1e300:
+      // only rounding stops the search there, and the threshold before it
+      // (-1e250) would put x far outside the ball.
+      {"a square that outweighs all before it", {1, 1e100}, {1e-100, 1e50}, 1e50},
   };
   for (const Case& c : cases) {
     const Values x = byQueueWeighted(c.b, c.d, c.tau);
