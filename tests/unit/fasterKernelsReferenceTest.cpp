@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphChecks.h"
+#include "extremeEntries.h"
 #include "pivotProjection.h"
 
 namespace quillon {
