@@ -6,6 +6,14 @@
 //                b; the std::sort peer, which tests the positive sum, projects.
 //   abs(normal)  the absolute values of the same entries: the total exceeds
 //                tau and both sort.
+// And, at n = 1e6, the inputs on which a quicksort with the first value as
+// pivot is quadratic, tau a tenth of the positive sum: constant, ascending,
+// descending, and sparse (5 % entries |standard normal| shuffled among zeros,
+// as an iterate of an l1 method is).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +23,52 @@ namespace {
 
 using namespace quillon::bench;
 
+enum OrderedInput { CONSTANT, ASCENDING, DESCENDING, SPARSE };
+const char* const kOrderedNames[] = {"constant", "ascending", "descending", "sparse"};
+
+std::vector<double> orderedVector(int n, OrderedInput input) {
+  std::vector<double> b(static_cast<size_t>(n));
+  const std::vector<double> normal = normalVector(n);
+  for (int i = 0; i < n; ++i) {
+    double& v = b[static_cast<size_t>(i)];
+    if (input == CONSTANT) v = 1.0;
+    else if (input == ASCENDING) v = i;
+    else if (input == DESCENDING) v = n - i;
+    else v = i % 20 == 0 ? std::fabs(normal[static_cast<size_t>(i)]) : 0.0;
+  }
+  if (input == SPARSE) {
+    std::mt19937_64 generator(7);
+    std::shuffle(b.begin(), b.end(), generator);
+  }
+  return b;
+}
+
+// Built on first use and kept, as the rows' problems are.
+const Problem& orderedProblem(int n, OrderedInput input) {
+  static std::map<OrderedInput, std::vector<double>> inputs;
+  static std::map<OrderedInput, Problem> problems;
+  auto found = problems.find(input);
+  if (found == problems.end()) {
+    const std::vector<double>& b = inputs[input] = orderedVector(n, input);
+    double positive = 0;
+    for (double v : b) positive += std::max(v, 0.0);
+    found = problems.emplace(input, Problem{&b, 0.1 * positive}).first;
+  }
+  return found->second;
+}
+
+Row orderedRow(OrderedInput input) {
+  const int n = 1000000;
+  Row row{std::string("clipByOrder/") + kOrderedNames[input] + "/n=1e6", {}};
+  for (auto contender : {std::make_pair("clipByOrder", runOrder),
+                         std::make_pair("std::sort", runSortPeer)}) {
+    const ProblemRun run = contender.second;
+    row.contenders.push_back(
+        {contender.first, [=](benchmark::State& state) { run(state, orderedProblem(n, input)); }});
+  }
+  return row;
+}
+
 std::vector<Row> rows() {
   std::vector<Row> rows;
   for (Input input : {SIGNED, MAGNITUDES}) {
@@ -22,6 +76,9 @@ std::vector<Row> rows() {
                             {{"clipByOrder", runOrder}}, 1000000, input, 10);
     row.contenders.erase(row.contenders.begin() + 1);  // no linear-time peer for a sort
     rows.push_back(row);
+  }
+  for (OrderedInput input : {CONSTANT, ASCENDING, DESCENDING, SPARSE}) {
+    rows.push_back(orderedRow(input));
   }
   return rows;
 }

@@ -112,7 +112,9 @@ values, all positive (signed entries sum to about 0, below every radius, so
 clipByOrder and clipByQueue take their early copy there). "keep P %": the
 radius keeps about P % of the entries positive. "n=1e7 against 1e5": the
 kernel's time per element at n = 1e7 against its own at n = 1e5, the
-flatness of a linear-time search. The sampler rows make 100 sweeps of a
+flatness of a linear-time search. "constant", "ascending", "descending":
+b = 1, b_i = i, b_i = n - i; "sparse": 5 % of the entries |standard normal|,
+shuffled among zeros (an iterate of an l1 method). The sampler rows make 100 sweeps of a
 1e4-node model; "rand()" is one rand() call per node update, the
 generator's floor; "start" a call without sweeps on 1e5 nodes without edges,
 per node (one rand() each, the floor as the Octave script measures it);
@@ -143,6 +145,11 @@ def build_table(data):
           "clipByOrder/normal/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
     t.add("clipByOrder", "n=1e6 abs(normal), keep 10 % (sorts)", "ns/elem",
           "clipByOrder/abs(normal)/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
+    # The inputs that make a first-value pivot quadratic, against the same
+    # input through std::sort.
+    for name in ("constant", "ascending", "descending", "sparse"):
+        t.add("clipByOrder", f"n=1e6 {name}, tau a tenth of the positive sum", "ns/elem",
+              f"clipByOrder/{name}/n=1e6", "clipByOrder", "std::sort", 1.5)
     t.add("Quillon_chainDraw", "2 states, 100x100 grid, 100 sweeps", "ns/update",
           "chainDraw/2-states-grid/nodes=10000", "chainDraw", "rand()", 2.0, ("start", "checks"))
     t.add("Quillon_chainDraw", "5 states, chain of 1e4, 100 sweeps", "ns/update",

@@ -5,7 +5,9 @@
 // The gateway tests its arguments in a fixed order with fixed messages, all
 // before any array is created, then projects a copy of b with projectI (no
 // weights, or an empty d) or projectD (weights d, through a scratch copy).
+// The copies are created and filled (resultCopy.h), not duplicated.
 #include "gatewayChecks.h"
+#include "resultCopy.h"
 #include "oneProjectorCore.h"
 
 namespace {
@@ -22,17 +24,11 @@ bool isDoubleVector(const mxArray* array) {
          quillon::dimensionCount(array) == 2;
 }
 
-// Classes whose single element the host's scalar read turns into a number;
-// cells, structs, function handles and objects have no such value.
-bool hasNumericValue(const mxArray* array) {
-  const mxClassID id = mxGetClassID(array);
-  return id == mxLOGICAL_CLASS || id == mxCHAR_CLASS || quillon::isNumericClass(id);
-}
-
-// One element with a value that is not below 0 (NaN and -0 pass).
+// A scalar (the one rule of isRealScalar: no char, cell, struct, function
+// handle, complex or sparse array) whose value is not below 0 (NaN and -0
+// pass).
 bool isNonNegativeScalar(const mxArray* array) {
-  return mxGetNumberOfElements(array) == 1 && hasNumericValue(array) &&
-         !(mxGetScalar(array) < 0);
+  return quillon::isRealScalar(array) && !(mxGetScalar(array) < 0);
 }
 
 void returnEmptyProjection(mxArray* plhs[]) {
@@ -77,13 +73,13 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   if (!isNonNegativeScalar(tau)) mexErrMsgTxt("Parameter 'tau' has to be a non-negative scalar.");
   const double radius = mxGetScalar(tau);
 
-  plhs[OUT_X] = mxDuplicateArray(b);
+  plhs[OUT_X] = newDoubleCopy(b);
   double* x = mxGetPr(plhs[OUT_X]);
   int nExtracted = 0;
   if (d == nullptr) {
     nExtracted = projectI(x, mxGetPr(b), radius, n);
   } else {
-    mxArray* dWork = mxDuplicateArray(d);
+    mxArray* dWork = newDoubleCopy(d);
     nExtracted = projectD(x, mxGetPr(b), mxGetPr(dWork), mxGetPr(d), radius, n);
     mxDestroyArray(dWork);
   }

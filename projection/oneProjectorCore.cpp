@@ -1,7 +1,12 @@
 #include "oneProjectorCore.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "extremeEntries.h"
 #include "heap.h"
 
 namespace quillon {
@@ -16,6 +21,179 @@ void copyValues(const double* from, int n, double* to) {
   if (n > 0) std::memcpy(to, from, sizeof(double) * static_cast<size_t>(n));
 }
 
+// The limit of the weighted projection as the entries b_i = +Inf grow without
+// bound together: their ratios b_i / d_i outgrow every other one, those of
+// the smallest weight d_min most, and these take the whole radius, each
+// x_i = tau / (their number * d_min); every other entry is +0. False, with x
+// untouched, when no entry is +Inf or one of them has a weight that is not a
+// positive number (whose ratio is NaN or has no such limit).
+bool shareAmongInfiniteWeighted(const double* b, const double* d, int n, double tau, double* x) {
+  const double inf = std::numeric_limits<double>::infinity();
+  double dMin = inf;
+  for (int i = 0; i < n; ++i) {
+    if (b[i] != inf) continue;
+    if (!(d[i] > 0 && d[i] < inf)) return false;
+    if (d[i] < dMin) dMin = d[i];
+  }
+  if (dMin == inf) return false;
+  int nShare = 0;
+  for (int i = 0; i < n; ++i) nShare += b[i] == inf && d[i] == dMin;
+  const double share = tau / (nShare * dMin);
+  for (int i = 0; i < n; ++i) x[i] = b[i] == inf && d[i] == dMin ? share : 0.0;
+  return true;
+}
+
+// The removals of projectI from the heap in x[0..n-1], on the entries times
+// `scale` (a power of two; tauScaled = scale * tau). theta_j = (sum of the j
+// largest - tau) / j. The first removed entry that is not above the threshold
+// computed with it included ends the search, and the previous threshold is
+// the answer; when the first one ends it (tau vanishes against it in
+// rounding), its own threshold, which equals it. Sets *theta (scaled) and
+// *overflowed (the sum reached +Inf, which ends the search), returns the
+// number of removals.
+int heapWalk(double* x, int n, double tauScaled, double scale, double* theta, bool* overflowed) {
+  double f = -tauScaled;
+  double settled = 0.0;
+  int h = n;
+  int j = 0;
+  while (j < n) {
+    const double m = scale * x[0];
+    ++j;
+    f += m;
+    h = heap_del_max(h, x);
+    const double t = f / static_cast<double>(j);
+    if (m <= t) {
+      if (j == 1) settled = t;
+      break;
+    }
+    settled = t;
+  }
+  *theta = settled;
+  *overflowed = f == std::numeric_limits<double>::infinity();
+  return j;
+}
+
+// --- projectD beyond the range of double ----------------------------------
+//
+// Weights below 2^-511 or above 2^512 have squares outside the normal doubles,
+// and products b_i d_i or ratios b_i / d_i can pass the largest one. For
+// finite entries and positive finite weights projectDWide then takes the same
+// removals with every product and sum split as mantissa * 2^exponent. The
+// ratios span up to 2^4200, more than a double holds, but only those near
+// theta need their value: theta is first bracketed within a power of two, and
+// the ratios are keyed times 2^-A with 2^A = 2^-500 of that bracket, those
+// far above it (surely in the removed set) held at the largest double.
+
+bool allPositiveAndFinite(const double* values, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!(values[i] > 0 && values[i] < std::numeric_limits<double>::infinity())) return false;
+  }
+  return true;
+}
+
+// value = mantissa * 2^exponent, |mantissa| in [0.5, 1) (0 for 0).
+struct Split {
+  double mantissa;
+  int exponent;
+};
+
+Split split(double value) {
+  Split s{0.0, 0};
+  s.mantissa = std::frexp(value, &s.exponent);
+  return s;
+}
+
+// A sum held as sum * 2^exponent, the exponent following its largest term,
+// so that no term leaves the range of double.
+struct WideSum {
+  double sum;
+  int exponent;
+};
+
+// Adds a * b to the sum.
+void addProduct(WideSum* s, double a, double b) {
+  const Split sa = split(a);
+  const Split sb = split(b);
+  if (sa.mantissa == 0 || sb.mantissa == 0) return;
+  const int exponent = sa.exponent + sb.exponent;
+  if (s->sum == 0 || exponent > s->exponent) {
+    s->sum = std::ldexp(s->sum, s->exponent - exponent);
+    s->exponent = exponent;
+  }
+  s->sum += std::ldexp(sa.mantissa * sb.mantissa, exponent - s->exponent);
+}
+
+// The sum minus tau is above 0.
+bool exceeds(const WideSum& s, double tau) { return s.sum > std::ldexp(tau, -s.exponent); }
+
+// f(2^e) > tau, where f(t) = sum of d_i (b_i - t d_i) over b_i > t d_i.
+bool excessAbove(const double* b, const double* d, int n, int e, double tau) {
+  WideSum s{0.0, 0};
+  for (int i = 0; i < n; ++i) {
+    const double p = std::ldexp(d[i], e);  // +Inf when past the doubles: no term
+    if (b[i] > p) addProduct(&s, d[i], b[i] - p);
+  }
+  return exceeds(s, tau);
+}
+
+int projectDWide(double* x, const double* b, double* dWork, const double* d, double tau, int n) {
+  WideSum total{0.0, 0};
+  for (int i = 0; i < n; ++i) addProduct(&total, b[i], d[i]);
+  if (!exceeds(total, tau)) {
+    copyValues(b, n, x);
+    return 0;
+  }
+  // theta lies in [2^lo, 2^hi): every positive ratio is below 2^2100 and
+  // f(t) decreases in t, so f(2^e) > tau exactly when 2^e < theta.
+  int lo = -2200;
+  int hi = 2100;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (excessAbove(b, d, n, mid, tau)) lo = mid;
+    else hi = mid;
+  }
+  const int a = lo - 500;
+  // Keys: ratios times 2^-A, at most the largest double; the search stops at
+  // the first entry that is not positive, so those keep only their sign. The
+  // companion is the entry's position.
+  for (int i = 0; i < n; ++i) {
+    const Split sb = split(b[i]);
+    const Split sd = split(d[i]);
+    const double key = std::ldexp(sb.mantissa / sd.mantissa, sb.exponent - sd.exponent - a);
+    x[i] = b[i] > 0 ? std::min(key, DBL_MAX) : (b[i] < 0 ? -1.0 : 0.0);
+    dWork[i] = i;
+  }
+  heap_build_2(n, x, dWork);
+
+  WideSum f{0.0, 0};  // sum of b_k d_k over the removed entries
+  WideSum w{0.0, 0};  // sum of d_k^2
+  double theta = 0.0;  // times 2^-A
+  int h = n;
+  int j = 0;
+  while (j < n) {
+    const double r = x[0];
+    const int k = static_cast<int>(dWork[0]);
+    ++j;
+    addProduct(&f, b[k], d[k]);
+    addProduct(&w, d[k], d[k]);
+    h = heap_del_max_2(h, x, dWork);
+    const double t = std::ldexp((f.sum - std::ldexp(tau, -f.exponent)) / w.sum,
+                                f.exponent - w.exponent - a);
+    if (r <= t) {
+      if (j == 1 || r > theta) theta = t;  // as in projectD
+      break;
+    }
+    theta = t;
+  }
+  if (!(theta > 0)) theta = 0;  // positive in exact arithmetic once the sum exceeds tau
+  for (int i = 0; i < n; ++i) {
+    const Split sd = split(d[i]);
+    const double p = std::ldexp(theta * sd.mantissa, a + sd.exponent);  // theta * d_i
+    x[i] = p >= b[i] ? 0.0 : b[i] - p;
+  }
+  return j;
+}
+
 }  // namespace
 
 int projectI(double* x, const double* b, double tau, int n) {
@@ -25,24 +203,30 @@ int projectI(double* x, const double* b, double tau, int n) {
   }
   double s = 0.0;
   for (int i = 0; i < n; ++i) s += b[i];
-  if (s <= tau) return 0;  // x already holds b
+  double tauScaled = tau;
+  // Partial sums past the largest double give an infinite sum for finite
+  // entries, whatever the true one: it is formed again on scaled entries.
+  if (std::isinf(s) && allFinite(b, n)) {
+    s = scaledSumInOrder(b, n);
+    tauScaled = kLargeScale * tau;
+  }
+  if (s <= tauScaled) return 0;  // x already holds b
+  if (!std::isfinite(s) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
+    shareAmongInfinite(b, n, tau, x);
+    return 0;
+  }
 
-  // theta_j = (sum of the j largest - tau) / j. The first removed entry that
-  // is not above the threshold computed with it included ends the search, and
-  // the previous threshold is the answer.
   heap_build(n, x);
-  double f = -tau;
   double theta = 0.0;
-  int h = n;
-  int j = 0;
-  while (j < n) {
-    const double m = x[0];
-    ++j;
-    f += m;
-    h = heap_del_max(h, x);
-    const double t = f / static_cast<double>(j);
-    if (m <= t) break;
-    theta = t;
+  bool overflowed = false;
+  int j = heapWalk(x, n, tau, 1.0, &theta, &overflowed);
+  if (overflowed && std::isfinite(tau) && allFinite(b, n)) {
+    // The sum of the removed entries passed the largest double: the same
+    // removals again on scaled entries, which cannot overflow.
+    copyValues(b, n, x);
+    heap_build(n, x);
+    j = heapWalk(x, n, kLargeScale * tau, kLargeScale, &theta, &overflowed);
+    theta /= kLargeScale;
   }
   for (int i = 0; i < n; ++i) x[i] = theta >= b[i] ? 0.0 : b[i] - theta;
   return j;
@@ -62,13 +246,18 @@ int projectD(double* x, const double* b, double* dWork, const double* d, double 
     copyValues(b, n, x);
     return 0;
   }
+  if (!std::isfinite(s) && std::isfinite(tau) && shareAmongInfiniteWeighted(b, d, n, tau, x)) {
+    return 0;
+  }
 
   // Ratios largest first, each with its own weight: with S the removed set,
   // theta = (sum_S b_k d_k - tau) / sum_S d_k^2, accumulated as d^2 * (b/d).
   heap_build_2(n, x, dWork);
+  const double inf = std::numeric_limits<double>::infinity();
   double f = -tau;
   double w = 0.0;
   double theta = 0.0;
+  bool outOfRange = false;  // a squared weight or a sum left the normal doubles
   int h = n;
   int j = 0;
   while (j < n) {
@@ -76,12 +265,24 @@ int projectD(double* x, const double* b, double* dWork, const double* d, double 
     const double delta = dWork[0];
     ++j;
     const double squared = delta * delta;
+    outOfRange |= !(squared >= DBL_MIN && squared < inf);
     w += squared;
     f += squared * r;
     h = heap_del_max_2(h, x, dWork);
     const double t = f / w;
-    if (r <= t) break;
+    if (r <= t) {
+      // In exact arithmetic r <= t exactly when r <= theta. When r is above
+      // theta, only rounding stopped the search (the first ratio against a
+      // radius that vanishes beside it, or a weight whose square outweighs
+      // all before it), and t is the threshold within rounding.
+      if (j == 1 || r > theta) theta = t;
+      break;
+    }
     theta = t;
+  }
+  outOfRange |= !(std::isfinite(f) && w < inf);
+  if (outOfRange && std::isfinite(tau) && allFinite(b, n) && allPositiveAndFinite(d, n)) {
+    return projectDWide(x, b, dWork, d, tau, n);
   }
   for (int i = 0; i < n; ++i) {
     const double p = theta * d[i];

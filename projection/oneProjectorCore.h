@@ -4,9 +4,22 @@
 // the soft threshold theta is settled; then x_i = max(b_i - theta d_i, 0).
 //
 // Every array holds n doubles. A radius below 2^-52 gives the zero vector; a
-// (weighted) sum of b within the radius gives b itself. Both return the
-// number of entries removed from the heap (0 on either early exit). Nothing
-// is checked or allocated.
+// (weighted) sum of b within the radius gives b itself. With entries of +Inf
+// and a finite radius the result is the projection's limit: those entries
+// share the radius (with weights, those of the smallest weight, each
+// tau / (their number * that weight)), every other entry is 0. Both return
+// the number of entries removed from the heap (0 on these early exits).
+// When the first removal ends the search (the radius vanishes against the
+// largest entry in rounding), theta is that removal's threshold, the entry
+// itself, so the entries at the top give 0. In projectD a later removal
+// whose ratio lies above the previous threshold can end the search too, by
+// rounding alone, when its squared weight outweighs all before it: its own
+// threshold, within rounding of that ratio, is then theta. Sums past the
+// largest double are formed again on scaled entries (projectI), and weights
+// whose squares, products or ratios leave the doubles are handled on split
+// numbers (projectD), for finite entries and positive finite weights: the
+// result is then a point of the ball within rounding. Nothing is checked or
+// allocated.
 #ifndef QUILLON_PROJECTION_ONEPROJECTORCORE_H
 #define QUILLON_PROJECTION_ONEPROJECTORCORE_H
 
@@ -20,8 +33,9 @@ constexpr double kRadiusFloor = 0x1p-52;
 int projectI(double* x, const double* b, double tau, int n);
 
 // x: in, a copy of b; out, the projection (holds the ratios b_i / d_i meanwhile).
-// b: the vector, never written. dWork: in, a copy of d; out, its values
-// reordered by the heap. d: the weights, expected positive, never written.
+// b: the vector, never written. dWork: in, a copy of d; out, scratch (its
+// values reordered by the heap). d: the weights, expected positive, never
+// written.
 int projectD(double* x, const double* b, double* dWork, const double* d, double tau, int n);
 
 }  // namespace quillon

@@ -5,16 +5,16 @@
 #include <limits>
 #include <utility>
 
+#include "extremeEntries.h"
+
 namespace quillon {
 
 namespace {
 
 // Sums of the listed entries stay below this bound, with room for rounding,
-// when their total is below it; larger totals are formed on scaled entries.
-// Scaling by a power of two is exact for every entry that can lie above the
-// threshold, and 2^31 entries of at most 2^1024 * 2^-64 sum to at most 2^991.
+// when their total is below it; larger totals are formed on entries scaled
+// by kLargeScale.
 constexpr double kUnscaledLimit = 0x1p1000;
-constexpr double kLargeScale = 0x1p-64;
 
 // One draw: slot lo + trunc(r / (RAND_MAX + 1) * len), so 0 <= k < len on
 // every platform's RAND_MAX. The bound test only keeps the read in the range
@@ -83,13 +83,6 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
   *nGreater = g - lo;
   *nGreaterEq = e - lo;
   *largestBelow = largest;
-}
-
-bool hasInfiniteEntry(const double* listed, int nPos) {
-  for (int s = 0; s < nPos; ++s) {
-    if (listed[s] == std::numeric_limits<double>::infinity()) return true;
-  }
-  return false;
 }
 
 // Between nextBelow and the pivot f(t) = sumAtLeast - nAtLeast*t, whose root is
@@ -206,13 +199,6 @@ void writeProjection(const double* b, int n, double theta, double* x) {
     const double d = b[i] - theta;
     x[i] = d > 0 ? d : 0.0;
   }
-}
-
-void shareAmongInfinite(const double* b, int n, double tau, double* x) {
-  const double inf = std::numeric_limits<double>::infinity();
-  int nInfinite = 0;
-  for (int i = 0; i < n; ++i) nInfinite += b[i] == inf;
-  for (int i = 0; i < n; ++i) x[i] = b[i] == inf ? tau / nInfinite : 0.0;
 }
 
 void projectByPivot(const double* b, int n, double tau, double* x) {

@@ -40,15 +40,11 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
 // entries included), for every i < n.
 void writeProjection(const double* b, int n, double theta, double* x);
 
-// The limit of the projection as the entries b[i] = +Inf grow without bound
-// together: each of them gets tau / (their number), every other entry +0.
-void shareAmongInfinite(const double* b, int n, double tau, double* x);
-
 // The whole projection of b[0..n-1] into x[0..n-1]; every x[i] is written.
 // - tau >= sum of the positive entries: x is an exact copy of b (zero,
 //   negative and NaN entries included); this holds for tau = +Inf;
 // - otherwise x_i = max(b_i - theta, 0), NaN entries giving 0; with entries of
-//   +Inf, the limit of shareAmongInfinite;
+//   +Inf, the limit of shareAmongInfinite (extremeEntries.h);
 // - a NaN tau gives NaN in all n entries; a negative tau counts as 0.
 // x is the search's workspace as well (b and x must not overlap).
 void projectByPivot(const double* b, int n, double tau, double* x);

@@ -1,6 +1,12 @@
 #include "sortProjection.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <utility>
+
+#include "extremeEntries.h"
 
 namespace quillon {
 
@@ -23,19 +29,68 @@ int partition(double* values, int left, int right) {
   return j;
 }
 
-void quickSort(double* values, int left, int right) {
-  // Ordered or constant input gives partitions of sizes 0 and m - 1: looping
-  // over the longer side keeps the stack at O(log n) frames.
+namespace {
+
+// 2 * floor(log2(m)) for m >= 1: the depth past which a range is sorted by
+// sortDeepRange, which bounds the whole sort at O(n log n). Random input
+// reaches it only in ranges of a few values.
+int depthLimit(int m) {
+  int levels = 0;
+  while (m > 1) {
+    m >>= 1;
+    ++levels;
+  }
+  return 2 * levels;
+}
+
+// Constant, ordered and mostly equal input make the first value the largest
+// or smallest of its range again and again: the partition leaves one side
+// empty and costs a pass over the range for one value. After this many such
+// partitions in a row the range goes to sortDeepRange at once; on random
+// input a range of m values has an empty side with probability 2/m.
+constexpr int kDegenerateRun = 3;
+
+// Only ranges of at least this many values leave the quicksort.
+constexpr int kShortRange = 16;
+
+// The quicksort of values[left..right] with `depth` partitions left before
+// sortDeepRange takes over, `run` of them degenerate in a row so far.
+void sortWithinDepth(double* values, int left, int right, int depth, int run) {
   while (left < right) {
+    // Ranges of fewer values stay with the quicksort to the end, at most
+    // kShortRange^2 / 2 comparisons each.
+    const bool longRange = right - left + 1 >= kShortRange;
+    if (longRange && (depth <= 0 || run == kDegenerateRun)) {
+      sortDeepRange(values, left, right);
+      return;
+    }
+    --depth;
     const int q = partition(values, left, right);
+    run = longRange && (q == left || q == right) ? run + 1 : 0;
     if (q - left < right - q) {
-      quickSort(values, left, q - 1);
+      sortWithinDepth(values, left, q - 1, depth, run);
       left = q + 1;
     } else {
-      quickSort(values, q + 1, right);
+      sortWithinDepth(values, q + 1, right, depth, run);
       right = q - 1;
     }
   }
+}
+
+}  // namespace
+
+void sortDeepRange(double* values, int left, int right) {
+  double* const first = values + left;
+  double* const last = values + right + 1;
+  double* const numbers = std::partition(first, last, [](double v) { return v != v; });
+  std::sort(numbers, last, std::greater<double>());
+}
+
+void quickSort(double* values, int left, int right) {
+  // Ordered or constant input gives partitions of sizes 0 and m - 1: looping
+  // over the longer side keeps the stack at O(log n) frames, and the depth
+  // limit the work at O(n log n).
+  if (left < right) sortWithinDepth(values, left, right, depthLimit(right - left + 1), 0);
 }
 
 double sumInOrder(const double* b, int n) {
@@ -44,17 +99,41 @@ double sumInOrder(const double* b, int n) {
   return total;
 }
 
-double sortedThreshold(const double* sorted, int n, double tau) {
+namespace {
+
+// The walk of sortedThreshold on the values times `scale`, a power of two,
+// with tauScaled = scale * tau. *overflowed tells whether the running sum
+// reached +Inf, which ends the walk at a candidate of +Inf.
+double thresholdWalk(const double* sorted, int n, double tauScaled, double scale,
+                     bool* overflowed) {
   double theta = 0.0;
-  double running = -tau;
+  double running = -tauScaled;
   for (int j = 1; j <= n; ++j) {
-    const double u = sorted[j - 1];
+    const double u = scale * sorted[j - 1];
     running += u;
     const double candidate = running / static_cast<double>(j);
-    if (u <= candidate) break;
+    if (u <= candidate) {
+      // The first step stops only when tau vanishes against u_1 in rounding
+      // (candidate = u_1): that candidate is the threshold, so the entries at
+      // the top give 0 and the result stays within tau of the projection.
+      if (j == 1) theta = candidate;
+      break;
+    }
     theta = candidate;
   }
+  *overflowed = running == std::numeric_limits<double>::infinity();
   return theta;
+}
+
+}  // namespace
+
+double sortedThreshold(const double* sorted, int n, double tau) {
+  bool overflowed = false;
+  const double theta = thresholdWalk(sorted, n, tau, 1.0, &overflowed);
+  // A sum past the largest double from finite values: the walk again on
+  // scaled values, which cannot overflow.
+  if (!overflowed || !std::isfinite(tau) || !std::isfinite(sorted[0])) return theta;
+  return thresholdWalk(sorted, n, kLargeScale * tau, kLargeScale, &overflowed) / kLargeScale;
 }
 
 void shrinkByThreshold(const double* b, int n, double theta, double* x) {
@@ -62,7 +141,21 @@ void shrinkByThreshold(const double* b, int n, double theta, double* x) {
 }
 
 void projectBySort(const double* b, int n, double tau, double* x) {
-  if (tau >= sumInOrder(b, n)) return;
+  double total = sumInOrder(b, n);
+  double tauScaled = tau;
+  // Partial sums past the largest double give an infinite total for finite
+  // entries, whatever the true one: it is formed again on scaled entries.
+  if (std::isinf(total) && allFinite(b, n)) {
+    total = scaledSumInOrder(b, n);
+    tauScaled = kLargeScale * tau;
+  }
+  if (tauScaled >= total) return;
+  // An entry of +Inf makes the total +Inf or NaN; with a finite radius the
+  // result is the projection's limit.
+  if (!std::isfinite(total) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
+    shareAmongInfinite(b, n, tau, x);
+    return;
+  }
   quickSort(x, 0, n - 1);
   const double theta = sortedThreshold(x, n, tau);
   shrinkByThreshold(b, n, theta, x);

@@ -27,8 +27,10 @@ function varargout = clipByQueue(varargin)
 %     d    [] or a real full double vector of n elements, in either
 %          orientation. The weights are expected positive; zero or negative
 %          weights are not rejected and follow IEEE arithmetic.
-%     tau  one element with a numeric value >= 0 (double, single, integer,
-%          logical or char). NaN and -0 are accepted.
+%     tau  one real element of any numeric class or logical (double,
+%          single, integer or logical), read as a double, >= 0. NaN and -0
+%          are accepted; char, cell, struct, function handle, complex and
+%          sparse values are not.
 %
 %   Results
 %     x           double, the shape of b. For tau < 2^-52 (eps, also tau = 0):
@@ -36,6 +38,24 @@ function varargout = clipByQueue(varargin)
 %                 sum(b.*d) <= tau), summed over all entries, negative ones
 %                 included: x is b itself. A NaN tau gives NaN everywhere and
 %                 nExtracted = n; tau = Inf gives a copy of b.
+%                 A tau so small beside the largest entry (or ratio) r that
+%                 r - tau rounds to r gives theta = r: x is 0 (with weights,
+%                 0 within rounding), within tau of the projection, and
+%                 nExtracted = 1 (clipByQueue([5e9; 1e10], 1e-7) is [0; 0]).
+%                 Entries +Inf (with a finite tau): the limit as they grow
+%                 together. Without weights each of them gets
+%                 tau / (their number); with weights, those of the smallest
+%                 weight w share it, each tau / (their number * w). Every
+%                 other entry is 0, and nExtracted = 0.
+%                 Sums past the double range, and weights whose squares,
+%                 products or ratios leave it, are handled on scaled
+%                 numbers: for finite entries and positive weights x stays a
+%                 point of the set within rounding.
+%                 NaN entries make the sum NaN, so b is never returned as it
+%                 is. The heap places them by its comparisons, which a NaN
+%                 fails: when a removal meets one, theta and all of x are
+%                 NaN; otherwise NaN entries stay NaN and the others are
+%                 projected (clipByQueue([NaN; 1; 2], 1) is [NaN; 0; 1]).
 %     nExtracted  double scalar, set only when two outputs are requested.
 %
 %   An empty b gives the warning "Returning empty projection." and a 0 x 0
@@ -51,7 +71,8 @@ function varargout = clipByQueue(varargin)
 %     Parameter 'd' has to be a double vector.  (the same tests on d)
 %     Parameters 'b' and 'd' have to be of equal length.
 %     Parameter 'tau' has to be a non-negative scalar.
-%         (not one element, not a number, or below 0)
+%         (not one element, not a real number of a numeric class or
+%         logical, or below 0)
 %
 %   Example:
 %     [x, k] = clipByQueue([3; 1; 2], 3)       % x = [2; 0; 1], k = 3

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "gatewayHarness.h"
+#include "projectionScalars.h"
 
 namespace quillon::test {
 namespace {
@@ -54,11 +55,15 @@ TEST(ClipByOrderGateway, EdgeCases) {
       {"row b: only b_1 takes part", {1, 3}, {5, 7, 9}, 1, {1, 3}, {1, 7, 9}},
       {"row b within tau", {1, 3}, {5, 7, 9}, 6, {1, 3}, {5, 7, 9}},
       {"row b below the floor", {1, 3}, {5, 7, 9}, 0, {1, 1}, {0}},
+      // Below the floor no value is read: an empty b with rows gives its zeros.
+      {"empty 1 x 0 b below the floor", {1, 0}, {}, 0, {1, 1}, {0}},
+      {"empty 3 x 0 b below the floor", {3, 0}, {}, 1e-15, {3, 1}, {0, 0, 0}},
+      {"empty 2 x 3 x 0 b below the floor", {2, 3, 0}, {}, -1, {2, 1}, {0, 0}},
       {"NaN tau", {3, 1}, {3, 1, 2}, kNaN, {3, 1}, {kNaN, kNaN, kNaN}},
-      {"+Inf entry", {3, 1}, {1, kInf, -2}, 1, {3, 1}, {1, kInf, 0}},
-      {"theta 0 keeps -0: 0 > -0 fails", {2, 1}, {kInf, -0.0}, 1, {2, 1}, {kInf, -0.0}},
+      {"+Inf entry: the limit, tau on it", {3, 1}, {1, kInf, -2}, 1, {3, 1}, {0, 1, 0}},
+      {"+Inf entries share tau", {3, 1}, {kInf, -0.0, kInf}, 1, {3, 1}, {0.5, 0, 0.5}},
       {"-Inf entry: total -Inf, the copy", {2, 1}, {1, -kInf}, 1, {2, 1}, {1, -kInf}},
-      {"+Inf and -Inf: total NaN, sorted", {2, 1}, {kInf, -kInf}, 1, {2, 1}, {kInf, 0}},
+      {"+Inf and -Inf: total NaN, the limit", {2, 1}, {kInf, -kInf}, 1, {2, 1}, {1, 0}},
       // n is the row count: the first column is projected, the rest copied.
       {"matrix b", {3, 2}, {3, 1, 2, 10, 20, 30}, 3, {3, 2}, {2, 0, 1, 10, 20, 30}},
       {"matrix b below the floor", {3, 2}, {3, 1, 2, 10, 20, 30}, 0, {3, 1}, {0, 0, 0}},
@@ -115,14 +120,25 @@ TEST(ClipByOrderGateway, RejectsBadArgumentsUnchanged) {
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, true)), tau}, "Parameter 'b' has to be a real double array."},
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, "Parameter 'b' has to be a real double array."},
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 0})), tau}, "Parameter 'b' has to have 0 rows when it is empty."},
-      {1, {a(newArray(mxDOUBLE_CLASS, {2, 3, 0})), a(newScalar(0))}, "Parameter 'b' has to have 0 rows"},
-      {1, {b, a(newDouble({0, 0}, {}))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newDouble({1, 2}, {3, 3}))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newInt32({1, 1}, {3}))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, true))}, "Parameter 'tau' has to be a real double scalar."},
-      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, false, true))}, "Parameter 'tau' has to be a real double scalar."},
+      {1, {a(newArray(mxDOUBLE_CLASS, {2, 3, 0})), a(newScalar(1e-14))}, "Parameter 'b' has to have 0 rows"},
   };
   for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
+  for (mxArray* tau : refusedRadii(a)) {
+    expectRejected(kName, 1, {b, tau}, "Parameter 'tau' has to be a real scalar.");
+  }
+}
+
+TEST(ClipByOrderGateway, RadiusOfEveryNumericClassOrLogical) {
+  // Read through the host's scalar read: the result is that of the double.
+  Arrays a;
+  mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
+  for (mxClassID classId : scalarClasses()) {
+    const double value = classId == mxLOGICAL_CLASS ? 1 : 3;
+    Outcome expected = callDeliverable(kName, 1, {b, a(newScalar(value))});
+    Outcome out = callDeliverable(kName, 1, {b, a(newScalarOfClass(classId, value))});
+    ASSERT_FALSE(out.result.failed) << classId << ": " << out.result.message;
+    EXPECT_TRUE(sameArray(out[0], expected[0])) << classId;
+  }
 }
 
 TEST(ClipByOrderGateway, ErrorsCarryAnIdentifier) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "gatewayHarness.h"
+#include "projectionScalars.h"
 
 namespace quillon::test {
 namespace {
@@ -95,7 +96,7 @@ TEST(ClipByPivotGateway, RejectsBadArgumentsUnchanged) {
   mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
   mxArray* tau = a(newScalar(3));
   const char* const badB = "Parameter 'b' has to be a real double array.";
-  const char* const badTau = "Parameter 'tau' has to be a real double scalar.";
+  const char* const badTau = "Parameter 'tau' has to be a real scalar.";
   const char* const negativeTau = "Parameter 'tau' has to be a non-negative scalar.";
   struct Case {
     int nlhs;
@@ -109,15 +110,26 @@ TEST(ClipByPivotGateway, RejectsBadArgumentsUnchanged) {
       {1, {a(newInt32({3, 1}, {3, 1, 2})), tau}, badB},
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, true)), tau}, badB},
       {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, badB},
-      {1, {b, a(newDouble({0, 0}, {}))}, badTau},
-      {1, {b, a(newDouble({1, 2}, {1, 2}))}, badTau},
-      {1, {b, a(newInt32({1, 1}, {3}))}, badTau},
-      {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 1}, true))}, badTau},
       {1, {b, a(newScalar(-1))}, negativeTau},
+      {1, {b, a(newScalarOfClass(mxINT32_CLASS, -2))}, negativeTau},
       {1, {b, a(newScalar(-INFINITY))}, negativeTau},
       {1, {a(newDouble({0, 1}, {})), a(newScalar(-5e-324))}, negativeTau},
   };
   for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
+  for (mxArray* bad : refusedRadii(a)) expectRejected(kName, 1, {b, bad}, badTau);
+}
+
+TEST(ClipByPivotGateway, RadiusOfEveryNumericClassOrLogical) {
+  // Read through the host's scalar read: the result is that of the double.
+  Arrays a;
+  mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
+  for (mxClassID classId : scalarClasses()) {
+    const double value = classId == mxLOGICAL_CLASS ? 1 : 3;
+    Outcome expected = callDeliverable(kName, 1, {b, a(newScalar(value))});
+    Outcome out = callDeliverable(kName, 1, {b, a(newScalarOfClass(classId, value))});
+    ASSERT_FALSE(out.result.failed) << classId << ": " << out.result.message;
+    EXPECT_TRUE(sameArray(out[0], expected[0])) << classId;
+  }
 }
 
 TEST(ClipByPivotGateway, ErrorsCarryAnIdentifier) {

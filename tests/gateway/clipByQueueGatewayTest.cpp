@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "gatewayHarness.h"
+#include "projectionScalars.h"
 
 namespace quillon::test {
 namespace {
@@ -79,6 +80,31 @@ TEST(ClipByQueueGateway, RadiusMustBeOneNonNegativeNumber) {
   for (mxArray* tau : radii) {
     expectFixedMessage(1, {b, tau}, kTauMessage);
     expectFixedMessage(2, {b, d, tau}, kTauMessage);
+  }
+  // The scalar rule: char ('3' would be 51), complex (1i would be its real
+  // part) and the other non-numeric classes keep the fixed message.
+  for (mxArray* tau : refusedRadii(a)) {
+    expectFixedMessage(1, {b, tau}, kTauMessage);
+    expectFixedMessage(2, {b, d, tau}, kTauMessage);
+  }
+}
+
+TEST(ClipByQueueGateway, RadiusOfEveryNumericClassOrLogical) {
+  Arrays a;
+  mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
+  mxArray* d = a(newDouble({3, 1}, {1, 2, 3}));
+  for (mxClassID classId : scalarClasses()) {
+    const double value = classId == mxLOGICAL_CLASS ? 1 : 3;
+    for (const std::vector<mxArray*>& front : {std::vector<mxArray*>{b}, {b, d}}) {
+      std::vector<mxArray*> expectedInputs = front, inputs = front;
+      expectedInputs.push_back(a(newScalar(value)));
+      inputs.push_back(a(newScalarOfClass(classId, value)));
+      Outcome expected = callDeliverable(kName, 2, expectedInputs);
+      Outcome out = callDeliverable(kName, 2, inputs);
+      ASSERT_FALSE(out.result.failed) << classId << ": " << out.result.message;
+      EXPECT_TRUE(sameArray(out[0], expected[0])) << classId;
+      EXPECT_TRUE(sameArray(out[1], expected[1])) << classId;
+    }
   }
 }
 

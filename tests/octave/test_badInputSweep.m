@@ -177,8 +177,9 @@ function c = projectionCalls(n)
        n, {sparse(b), 3}, 1, 'sparse b';
        n, {b, []}, 1, 'empty tau';
        n, {b, [1 2]}, 1, 'two tau values';
-       n, {b, int32(3)}, 1, 'int32 tau';
-       n, {b, 'a'}, 1, 'char tau'};
+       n, {b, 'a'}, 1, 'char tau';
+       n, {b, 3i}, 1, 'complex tau';
+       n, {b, {3}}, 1, 'cell tau'};
 end
 
 function c = clipByQueueCalls()
@@ -199,7 +200,9 @@ function c = clipByQueueCalls()
        n, {b, [1 1], 3}, 1, 'd of another length';
        n, {b, -1}, 1, 'negative tau';
        n, {b, []}, 1, 'empty tau';
-       n, {b, [1 2]}, 1, 'two tau values'};
+       n, {b, [1 2]}, 1, 'two tau values';
+       n, {b, '3'}, 1, 'char tau';
+       n, {b, [1; 1; 1], 1i}, 1, 'complex tau'};
 end
 
 function args = with(args, k, value)

@@ -12,13 +12,31 @@ function test_clipByOrder()
   assert(clipByOrder([5; -10], 1), [5; -10]);          % total within tau: the copy
   assert(clipByOrder([3 1 2], 0), 0);                  % below the floor: zeros(n, 1), n = 1
   assert(clipByOrder([3 10; 1 20; 2 30], 3), [2 10; 0 20; 1 30]);
-  assert(clipByOrder([1; Inf; -2], 1), [1; Inf; 0]);
+  assert(clipByOrder([1; Inf; -2], 1), [0; 1; 0]);        % +Inf entries share tau
+  assert(clipByOrder([Inf; 5; Inf], 3), [1.5; 0; 1.5]);
   assert(all(isnan(clipByOrder(b, NaN))));
   assert(size(clipByOrder(zeros(0, 1), 1)), [0 1]);
+  assert(clipByOrder(zeros(1, 0), 0), 0);            % below the floor: b is not read
+  assert(clipByOrder(zeros(3, 0), 1e-15), zeros(3, 1));
+
+  % A radius that vanishes against the largest entry in rounding: the first
+  % step of the walk ends it, with its candidate (the largest entry) as theta.
+  assert(clipByOrder([5e9; 1e10], 1e-7), [0; 0]);
+  assert(clipByOrder([3; 1e17], 4), [0; 0]);
+
+  % NaN entries: the walk meets the NaN that the sort put first.
+  assert(all(isnan(clipByOrder([NaN; 1; 2], 1))));
+
+  % A radius of any numeric class or logical is its value.
+  for tau = {single(3), int32(3), uint16(3), int8(3)}
+    assert(clipByOrder(b, tau{1}), [2; 0; 1]);
+  end
+  assert(clipByOrder(b, true), clipByOrder(b, 1));
+  assert(clipByOrder(b, int32(0)), [0; 0; 0]);
 
   % Bad calls raise an error with the identifier and the session goes on.
-  bad = {{b}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, {b, single(3)}, ...
-         {zeros(3, 0), 1}};
+  bad = {{b}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, {b, '3'}, ...
+         {b, 3i}, {b, {3}}, {b, struct()}, {b, @sin}, {zeros(3, 0), 1}};
   for k = 1:numel(bad)
     try
       clipByOrder(bad{k}{:});

@@ -38,10 +38,23 @@ function test_clipByPivot()
     assert(sum(x), tau, 1e-9);
   end
 
-  % Bad calls raise an error with the identifier and the session goes on.
+  % theta is held in the bracket the search proved: the entry at its lower
+  % end gives exactly 0 (the formula alone would leave 2.8e-17 there).
+  x = clipByPivot([0.2; 0.1; 0.9], 0.9);
+  assert(x(2) == 0 && x(1) == 0.2 - 0.1 && x(3) == 0.9 - 0.1);
+  assert(clipByPivot([-1; -2], 0), [-1; -2]);     % nothing positive: the copy
+  assert(clipByPivot([NaN; 1; 2], 1), [0; 0; 1]);  % NaN entries are not listed
+
+  % A radius of any numeric class or logical is its value.
   b = [3; 1; 2];
+  for tau = {single(3), int32(3), uint8(3), int64(3)}
+    assert(clipByPivot(b, tau{1}), [2; 0; 1]);
+  end
+  assert(clipByPivot(b, true), clipByPivot(b, 1));
+
+  % Bad calls raise an error with the identifier and the session goes on.
   bad = {{b}, {b, 3, 3}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, ...
-         {b, single(3)}, {b, -1}};
+         {b, '3'}, {b, 3i}, {b, {3}}, {b, -1}, {b, int8(-1)}};
   for k = 1:numel(bad)
     try
       clipByPivot(bad{k}{:});

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "extremeEntries.h"
 #include "pivotProjection.h"
 
 namespace quillon {

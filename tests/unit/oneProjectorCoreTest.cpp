@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace quillon {
 namespace {
 
 using Values = std::vector<double>;
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Projection {
   Values x;
@@ -60,9 +63,13 @@ TEST(OneProjectorCore, SmallCasesWithExactResults) {
   } cases[] = {
       {"one entry above the radius", {5}, 2, {2}, 1},
       {"equal entries never stop the loop", {1, 1, 1, 1}, 2, {0.5, 0.5, 0.5, 0.5}, 4},
-      {"first removal settles theta = 0", {1e20, 1e20}, 1, {1e20, 1e20}, 1},
-      {"first removal settles, negatives cleared", {1e20, -3, 0}, 1, {1e20, 0, 0}, 1},
+      {"first removal settles: theta is its candidate", {1e20, 1e20}, 1, {0, 0}, 1},
+      {"first removal settles, negatives cleared", {1e20, -3, 0}, 1, {0, 0, 0}, 1},
+      {"radius below the rounding unit of the largest", {5e9, 1e10}, 1e-7, {0, 0}, 1},
+      {"1e17 - 4 rounds to 1e17", {3, 1e17}, 4, {0, 0}, 1},
       {"negative entries end at zero", {3, 2, -1}, 1, {1, 0, 0}, 2},
+      {"+Inf entries share tau, no removal", {kInf, 2, kInf, -1}, 3, {1.5, 0, 1.5, 0}, 0},
+      {"+Inf beside NaN: the limit", {kNaN, kInf}, 2, {0, 2}, 0},
   };
   for (const Case& c : cases) {
     Projection p = runI(c.b, c.tau);
@@ -74,6 +81,30 @@ TEST(OneProjectorCore, SmallCasesWithExactResults) {
     Projection q = runD(c.b, Values(c.b.size(), 1.0), c.tau);
     EXPECT_TRUE(sameBits(q.x, p.x)) << c.what;
     EXPECT_EQ(q.nExtracted, p.nExtracted) << c.what;
+  }
+}
+
+TEST(OneProjectorCore, InfiniteEntriesOfTheSmallestWeightShareTheRadius) {
+  // As the +Inf entries grow together, the ratios of the smallest weight
+  // outgrow the others: x_i = tau / (count * d_min) there, 0 elsewhere.
+  struct Case {
+    Values b, d;
+    double tau;
+    Values x;
+  } cases[] = {
+      {{kInf, kInf, 5}, {2, 1, 1}, 3, {0, 3, 0}},
+      {{kInf, 1, kInf}, {0.5, 3, 0.5}, 2, {2, 0, 2}},
+      {{kInf, kInf}, {4, 4}, 1, {0.125, 0.125}},
+  };
+  for (const Case& c : cases) {
+    Projection p = runD(c.b, c.d, c.tau);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.nExtracted, 0);
+  }
+  // A weight that is no positive number leaves the search to IEEE arithmetic.
+  for (double bad : {0.0, kNaN, kInf}) {
+    Projection p = runD({kInf, 1}, {bad, 1}, 1);
+    EXPECT_GE(p.nExtracted, 1) << bad;
   }
 }
 

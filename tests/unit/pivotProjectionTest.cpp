@@ -124,6 +124,10 @@ TEST(PivotProjection, WorkedExamples) {
       {"negative radius as 0", {3, 1, 2}, -1, {0, 0, 0}},
       {"negative radius, nothing positive", {0, -1}, -1, {0, -1}},
       {"subnormal entries", {3 * tiny, tiny, 2 * tiny}, 3 * tiny, {2 * tiny, 0, tiny}},
+      // theta is held at the bracket's lower end, 0.1, which gives exactly 0
+      // where the formula's 0.09999999999999997 would leave 2.8e-17.
+      {"entry at the bracket's lower end", {0.2, 0.1, 0.9}, 0.9, {0.1, 0, 0.8}},
+      {"tau 0 without a positive entry: the copy", {-1, -2}, 0, {-1, -2}},
       {"sum overflows", {0x1p1023, 0x1p1023, 0x1p1023, 0x1p1023}, 0x1p1022,
        {0x1p1020, 0x1p1020, 0x1p1020, 0x1p1020}},
   };

@@ -132,6 +132,18 @@ TEST(QuickSort, TerminatesWithNaNsAndInfinities) {
   EXPECT_EQ(std::count(v.begin(), v.end(), kInf), 1);
 }
 
+TEST(SortDeepRange, NaNFirstThenLargestFirst) {
+  Values v = {7, 1, kNaN, 3, -kInf, kNaN, 2, kInf, 9};
+  sortDeepRange(v.data(), 1, 7);  // the first and last values are outside the range
+  EXPECT_EQ(v[0], 7);
+  EXPECT_TRUE(std::isnan(v[1]) && std::isnan(v[2]));
+  EXPECT_EQ(Values(v.begin() + 3, v.end()), (Values{kInf, 3, 2, 1, -kInf, 9}));
+  Values one = {4};
+  sortDeepRange(one.data(), 0, 0);
+  sortDeepRange(one.data(), 0, -1);
+  EXPECT_EQ(one, (Values{4}));
+}
+
 // Runs quickSort on a thread whose whole stack is 64 KiB. A recursion as
 // deep as the range (one frame per value on ordered input) overflows it
 // within a few thousand values.
@@ -154,9 +166,9 @@ void sortOnSmallStack(Values* values) {
 }
 
 TEST(QuickSort, OrderedAndConstantInputKeepTheStackShallow) {
-  // Each of these orders costs n^2/2 comparisons with the first value as
-  // pivot, so the length is what proves the depth bound in about a second:
-  // 20000 nested calls would need far more than the 64 KiB stack.
+  // Each of these orders nests one call per value in a quicksort with the
+  // first value as pivot that recurses into both sides: 20000 nested calls
+  // would need far more than the 64 KiB stack.
   const int n = 20000;
   struct Case {
     const char* name;
@@ -185,8 +197,9 @@ TEST(SortedThreshold, WorkedExamples) {
       {{3, 2, 1}, 3, 1},           // candidates 0, 1, 1: stops at j = 3
       {{2, 2, 2}, 3, 1},           // no j stops: the candidate of j = n
       {{3, 2, -1}, 1, 2},          // stops at j = 2 with the first candidate
-      {{kInf, 1, 0}, 1, 0},        // first candidate +Inf stops at once
-      {{1e20, 0}, 1, 0},           // 1e20 - 1 rounds to 1e20: u_1 <= candidate
+      {{kInf, 1, 0}, 1, kInf},     // first candidate +Inf stops at once, and is theta
+      {{1e20, 0}, 1, 1e20},        // 1e20 - 1 rounds to 1e20: u_1 <= candidate = theta
+      {{1e10, 5e9}, 1e-7, 1e10},   // a radius below the rounding unit of u_1
       {{5}, 2, 3},                 // one value: b_1 - tau
       {{}, 1, 0},                  // no values: 0
   };
@@ -222,8 +235,12 @@ TEST(ProjectBySort, WorkedExamples) {
       {{2, 2, 2}, 3, {1, 1, 1}},
       {{5, -10}, 1, {5, -10}},            // total -5 is within tau: the copy
       {{3, 2, -1}, 1, {1, 0, 0}},
-      {{1, kInf, -2}, 1, {1, kInf, 0}},   // theta = 0: negatives to 0
+      {{1, kInf, -2}, 1, {0, 1, 0}},      // +Inf: the limit, tau on that entry
+      {{kInf, 2, kInf, kNaN}, 3, {1.5, 0, 1.5, 0}},
       {{5, -2}, 3, {5, -2}},              // tau = total: the copy
+      {{5e9, 1e10}, 1e-7, {0, 0}},        // tau vanishes against u_1: theta = u_1
+      {{1e20, 1e20}, 1, {0, 0}},
+      {{3, 1e17}, 4, {0, 0}},             // 1e17 - 4 rounds to 1e17
       {{}, 1, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(projected(c.b, c.tau), c.x);
