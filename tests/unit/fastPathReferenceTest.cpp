@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "heap.h"
-#include "oneProjectorCore.h"
+#include "queueProjection.h"
 
 namespace quillon {
 namespace {
@@ -59,15 +59,15 @@ TEST(FastPathReference, HeapBuildAndRemovalsMoveTheSameEntries) {
     for (int i = 0; i < n; ++i) companion[i] = i;
     std::vector<double> k1(keys), c1(companion), k2(keys), c2(companion), k3(keys);
     for (int p = n / 2; p >= 0; --p) referenceSift(p, n - 1, k1.data(), c1.data());
-    heap_build_2(n, k2.data(), c2.data());
-    heap_build(n, k3.data());
+    heapBuildPaired(n, k2.data(), c2.data());
+    heapBuild(n, k3.data());
     ASSERT_TRUE(sameBits(k1, k2) && sameBits(c1, c2) && sameBits(k1, k3)) << "trial " << trial;
     for (int count = n; count > 0; --count) {
       std::swap(k1[0], k1[count - 1]);
       std::swap(c1[0], c1[count - 1]);
       referenceSift(0, count - 2, k1.data(), c1.data());
-      EXPECT_EQ(count - 1, heap_del_max_2(count, k2.data(), c2.data()));
-      EXPECT_EQ(count - 1, heap_del_max(count, k3.data()));
+      EXPECT_EQ(count - 1, heapDeleteMaxPaired(count, k2.data(), c2.data()));
+      EXPECT_EQ(count - 1, heapDeleteMax(count, k3.data()));
     }
     EXPECT_TRUE(sameBits(k1, k2) && sameBits(c1, c2) && sameBits(k1, k3)) << "trial " << trial;
   }
@@ -81,8 +81,8 @@ TEST(FastPathReference, HeapSiftFromAnyStart) {
     const int start = static_cast<int>(generator() % n), last = static_cast<int>(generator() % n);
     std::vector<double> k1(keys), k2(keys), k3(keys), c1(keys), c2(keys);
     referenceSift(start, last, k1.data(), c1.data());
-    heap_sift(start, last, k2.data());
-    heap_sift_2(start, last, k3.data(), c2.data());
+    heapSift(start, last, k2.data());
+    heapSiftPaired(start, last, k3.data(), c2.data());
     EXPECT_TRUE(sameBits(k1, k2) && sameBits(k1, k3) && sameBits(c1, c2)) << "trial " << trial;
   }
 }

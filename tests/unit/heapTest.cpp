@@ -21,14 +21,14 @@ bool isHeap(const Values& keys, int count) {
 
 TEST(Heap, BuildAndRemoveThreeOneTwo) {
   Values keys = {3, 1, 2};
-  heap_build(3, keys.data());
+  heapBuild(3, keys.data());
   EXPECT_EQ(keys, (Values{3, 1, 2}));
   Values maxima;
   std::vector<int> counts;
   int count = 3;
   while (count > 0) {
     maxima.push_back(keys[0]);
-    count = heap_del_max(count, keys.data());
+    count = heapDeleteMax(count, keys.data());
     counts.push_back(count);
   }
   EXPECT_EQ(maxima, (Values{3, 2, 1}));
@@ -38,33 +38,33 @@ TEST(Heap, BuildAndRemoveThreeOneTwo) {
 
 TEST(Heap, TinyHeaps) {
   Values one = {7};
-  heap_build(1, one.data());
-  EXPECT_EQ(heap_del_max(1, one.data()), 0);
+  heapBuild(1, one.data());
+  EXPECT_EQ(heapDeleteMax(1, one.data()), 0);
   EXPECT_EQ(one, (Values{7}));
 
   Values two = {9, 4};
   Values twoCompanion = {90, 40};
-  heap_build_2(2, two.data(), twoCompanion.data());
+  heapBuildPaired(2, two.data(), twoCompanion.data());
   EXPECT_EQ(two, (Values{9, 4}));
-  EXPECT_EQ(heap_del_max_2(2, two.data(), twoCompanion.data()), 1);
+  EXPECT_EQ(heapDeleteMaxPaired(2, two.data(), twoCompanion.data()), 1);
   EXPECT_EQ(two, (Values{4, 9}));
   EXPECT_EQ(twoCompanion, (Values{40, 90}));
 
   Values untouched = {1, 2};
-  heap_build(0, untouched.data());
-  heap_build_2(0, untouched.data(), untouched.data());
+  heapBuild(0, untouched.data());
+  heapBuildPaired(0, untouched.data(), untouched.data());
   EXPECT_EQ(untouched, (Values{1, 2}));
 }
 
 TEST(Heap, EqualKeysStillMoveTheirCompanions) {
   Values keys = {5, 5, 5, 5};
   Values companion = {0, 1, 2, 3};
-  heap_build_2(4, keys.data(), companion.data());
+  heapBuildPaired(4, keys.data(), companion.data());
   EXPECT_EQ(companion, (Values{0, 1, 2, 3}));  // build exchanges nothing
   int count = 4;
-  count = heap_del_max_2(count, keys.data(), companion.data());
+  count = heapDeleteMaxPaired(count, keys.data(), companion.data());
   EXPECT_EQ(companion, (Values{3, 1, 2, 0}));
-  count = heap_del_max_2(count, keys.data(), companion.data());
+  count = heapDeleteMaxPaired(count, keys.data(), companion.data());
   EXPECT_EQ(companion, (Values{2, 1, 3, 0}));
   EXPECT_EQ(keys, (Values{5, 5, 5, 5}));
 }
@@ -88,9 +88,9 @@ TEST(Heap, SiftComparisonForms) {
   for (const Case& c : cases) {
     Values keys = c.keys;
     Values companion = {0, 1, 2};
-    heap_sift(0, 2, keys.data());
+    heapSift(0, 2, keys.data());
     Values paired = c.keys;
-    heap_sift_2(0, 2, paired.data(), companion.data());
+    heapSiftPaired(0, 2, paired.data(), companion.data());
     for (int k = 0; k < 3; ++k) {
       EXPECT_TRUE(keys[k] == c.expected[k] || (std::isnan(keys[k]) && std::isnan(c.expected[k])))
           << "case " << c.keys[0] << " " << c.keys[1] << " " << c.keys[2] << ", position " << k;
@@ -103,9 +103,9 @@ TEST(Heap, SiftComparisonForms) {
 
 TEST(Heap, SiftStopsAtLast) {
   Values keys = {1, 5, 9};
-  heap_sift(0, 1, keys.data());  // position 2 is outside the heap
+  heapSift(0, 1, keys.data());  // position 2 is outside the heap
   EXPECT_EQ(keys, (Values{5, 1, 9}));
-  heap_sift(1, 2, keys.data());  // no child inside
+  heapSift(1, 2, keys.data());  // no child inside
   EXPECT_EQ(keys, (Values{5, 1, 9}));
 }
 
@@ -124,16 +124,16 @@ TEST(Heap, RandomArraysKeepOrderAndPairing) {
       for (int i = 0; i < n; ++i) companion[i] = i;
       Values plain = original;
 
-      heap_build_2(n, keys.data(), companion.data());
-      heap_build(n, plain.data());
+      heapBuildPaired(n, keys.data(), companion.data());
+      heapBuild(n, plain.data());
       ASSERT_TRUE(isHeap(keys, n)) << "n " << n;
       ASSERT_EQ(plain, keys);
 
       Values removed;
       for (int count = n; count > 0;) {
         removed.push_back(keys[0]);
-        count = heap_del_max_2(count, keys.data(), companion.data());
-        ASSERT_EQ(heap_del_max(count + 1, plain.data()), count);
+        count = heapDeleteMaxPaired(count, keys.data(), companion.data());
+        ASSERT_EQ(heapDeleteMax(count + 1, plain.data()), count);
         ASSERT_EQ(plain, keys);
         ASSERT_TRUE(isHeap(keys, count));
         ASSERT_TRUE(std::is_sorted(keys.begin() + count, keys.end()));

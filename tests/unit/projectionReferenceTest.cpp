@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "heap.h"
-#include "oneProjectorCore.h"
+#include "queueProjection.h"
 #include "sortProjection.h"
 
 namespace quillon {
@@ -99,14 +99,14 @@ Values givenD(const Values& b, const Values& d, double tau) {
     x[i] = x[i] / dWork[i];
   }
   if (s <= tau) return b;
-  heap_build_2(n, x.data(), dWork.data());
+  heapBuildPaired(n, x.data(), dWork.data());
   double f = -tau, w = 0, theta = 0;
   int h = n;
   for (int j = 0; j < n; ++j) {
     const double r = x[0], delta = dWork[0];
     w += delta * delta;
     f += (delta * delta) * r;
-    h = heap_del_max_2(h, x.data(), dWork.data());
+    h = heapDeleteMaxPaired(h, x.data(), dWork.data());
     if (r <= f / w) break;
     theta = f / w;
   }
@@ -116,7 +116,7 @@ Values givenD(const Values& b, const Values& d, double tau) {
 
 Values kernelD(const Values& b, const Values& d, double tau) {
   Values x = b, dWork = d;
-  projectD(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
   return x;
 }
 
@@ -128,7 +128,7 @@ Values kernelBySort(const Values& b, double tau) {
 
 Values kernelI(const Values& b, double tau) {
   Values x = b;
-  projectI(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  projectByQueue(x.data(), b.data(), tau, static_cast<int>(b.size()));
   return x;
 }
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "oneProjectorCore.h"
+#include "queueProjection.h"
 
 namespace quillon {
 namespace {
@@ -24,7 +24,7 @@ struct Projection {
 // The kernels as the gateway calls them: x (and dWork) start as copies.
 Projection runI(const Values& b, double tau) {
   Values x = b;
-  const int k = projectI(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  const int k = projectByQueue(x.data(), b.data(), tau, static_cast<int>(b.size()));
   return {x, k};
 }
 
@@ -32,7 +32,7 @@ Projection runD(const Values& b, const Values& d, double tau) {
   Values x = b;
   Values dWork = d;
   const int n = static_cast<int>(b.size());
-  const int k = projectD(x.data(), b.data(), dWork.data(), d.data(), tau, n);
+  const int k = projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, n);
   return {x, k};
 }
 
@@ -44,7 +44,7 @@ bool allPositiveZero(const Values& x) {
   return std::all_of(x.begin(), x.end(), [](double v) { return v == 0 && !std::signbit(v); });
 }
 
-TEST(OneProjectorCore, WorkedExamples) {
+TEST(QueueProjection, WorkedExamples) {
   Projection i = runI({3, 1, 2}, 3);
   EXPECT_EQ(i.x, (Values{2, 0, 1}));
   EXPECT_EQ(i.nExtracted, 3);
@@ -53,7 +53,7 @@ TEST(OneProjectorCore, WorkedExamples) {
   EXPECT_EQ(d.nExtracted, 2);
 }
 
-TEST(OneProjectorCore, SmallCasesWithExactResults) {
+TEST(QueueProjection, SmallCasesWithExactResults) {
   struct Case {
     const char* what;
     Values b;
@@ -84,7 +84,7 @@ TEST(OneProjectorCore, SmallCasesWithExactResults) {
   }
 }
 
-TEST(OneProjectorCore, InfiniteEntriesOfTheSmallestWeightShareTheRadius) {
+TEST(QueueProjection, InfiniteEntriesOfTheSmallestWeightShareTheRadius) {
   // As the +Inf entries grow together, the ratios of the smallest weight
   // outgrow the others: x_i = tau / (count * d_min) there, 0 elsewhere.
   struct Case {
@@ -108,17 +108,17 @@ TEST(OneProjectorCore, InfiniteEntriesOfTheSmallestWeightShareTheRadius) {
   }
 }
 
-TEST(OneProjectorCore, RadiusFloor) {
+TEST(QueueProjection, RadiusFloor) {
   const double floor = std::ldexp(1.0, -52);
   const Values b = {-1, 0, 3e-16, 2};
   const Values d = {1, 2, 3, 4};
   for (double tau : {0.0, -0.0, -1.0, std::nextafter(floor, 0.0)}) {
     Values x = b;
     Values dWork = {9, 9, 9, 9};
-    EXPECT_EQ(projectI(x.data(), b.data(), tau, 4), 0);
+    EXPECT_EQ(projectByQueue(x.data(), b.data(), tau, 4), 0);
     EXPECT_TRUE(allPositiveZero(x)) << tau;
     x = b;
-    EXPECT_EQ(projectD(x.data(), b.data(), dWork.data(), d.data(), tau, 4), 0);
+    EXPECT_EQ(projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, 4), 0);
     EXPECT_TRUE(allPositiveZero(x)) << tau;
     EXPECT_EQ(dWork, (Values{9, 9, 9, 9})) << "dWork is not touched below the floor";
   }
@@ -131,7 +131,7 @@ TEST(OneProjectorCore, RadiusFloor) {
   EXPECT_TRUE(allPositiveZero(runI({-0.0, -1}, std::nextafter(floor, 0.0)).x));
 }
 
-TEST(OneProjectorCore, WithinTheRadiusReturnsBBitForBit) {
+TEST(QueueProjection, WithinTheRadiusReturnsBBitForBit) {
   const Values b = {-0.0, 0.1, -5, 0.3, 6.4};
   // Sum (or weighted sum) exactly equal to the radius counts as within it.
   const double sum = ((((0.0 + -0.0) + 0.1) + -5) + 0.3) + 6.4;
@@ -148,7 +148,7 @@ TEST(OneProjectorCore, WithinTheRadiusReturnsBBitForBit) {
   EXPECT_TRUE(sameBits(runD(b, d, HUGE_VAL).x, b));
 }
 
-TEST(OneProjectorCore, NanRadiusRunsEveryIteration) {
+TEST(QueueProjection, NanRadiusRunsEveryIteration) {
   const Values b = {3, 1, 2};
   for (const Projection& p : {runI(b, std::nan("")), runD(b, {1, 2, 3}, std::nan(""))}) {
     EXPECT_EQ(p.nExtracted, 3);
@@ -156,13 +156,13 @@ TEST(OneProjectorCore, NanRadiusRunsEveryIteration) {
   }
 }
 
-TEST(OneProjectorCore, NonPositiveLengthTouchesNothing) {
+TEST(QueueProjection, NonPositiveLengthTouchesNothing) {
   Values x = {7};
   Values dWork = {7};
   const Values b = {1};
   for (double tau : {0.0, 1.0, std::nan("")}) {
-    EXPECT_EQ(projectI(x.data(), b.data(), tau, 0), 0);
-    EXPECT_EQ(projectD(x.data(), b.data(), dWork.data(), b.data(), tau, -1), 0);
+    EXPECT_EQ(projectByQueue(x.data(), b.data(), tau, 0), 0);
+    EXPECT_EQ(projectByQueueWeighted(x.data(), b.data(), dWork.data(), b.data(), tau, -1), 0);
   }
   EXPECT_EQ(x, (Values{7}));
   EXPECT_EQ(dWork, (Values{7}));
@@ -198,7 +198,7 @@ void expectKkt(const Values& b, const Values& d, double tau, const Values& x) {
   }
 }
 
-TEST(OneProjectorCore, RandomProjectionsMeetOptimalityConditions) {
+TEST(QueueProjection, RandomProjectionsMeetOptimalityConditions) {
   std::mt19937_64 generator(2024);
   std::normal_distribution<double> normal(0.5, 2.0);
   std::uniform_real_distribution<double> weight(0.1, 3.0);
