@@ -5,16 +5,21 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "givenQuickSort.h"
+#include "heap.h"
+#include "ordinaryProjectionInputs.h"
 #include "queueProjection.h"
+#include "sameBits.h"
 
 namespace quillon {
 namespace {
 
 using Values = std::vector<double>;
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInf;
+using test::kNaN;
 
 struct Projection {
   Values x;
@@ -36,9 +41,7 @@ Projection runD(const Values& b, const Values& d, double tau) {
   return {x, k};
 }
 
-bool sameBits(const Values& a, const Values& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
+using test::sameBits;
 
 bool allPositiveZero(const Values& x) {
   return std::all_of(x.begin(), x.end(), [](double v) { return v == 0 && !std::signbit(v); });
@@ -229,6 +232,78 @@ TEST(QueueProjection, RandomProjectionsMeetOptimalityConditions) {
       EXPECT_LE(kept, q.nExtracted);
     }
   }
+}
+
+// --- against the plain given walks -----------------------------------------
+
+using test::givenQuickSort;
+
+// The heap walks, with the removals in order of a descending sort (the heap
+// removes the same values in the same order; ties are equal values).
+Values givenI(const Values& b, double tau) {
+  Values x = b;
+  double s = 0;
+  for (double v : b) s += v;
+  if (s <= tau) return x;
+  Values u = b;
+  givenQuickSort(u.data(), 0, static_cast<int>(u.size()) - 1);
+  double f = -tau, theta = 0;
+  for (size_t j = 0; j < u.size(); ++j) {
+    f += u[j];
+    const double t = f / static_cast<double>(j + 1);
+    if (u[j] <= t) break;
+    theta = t;
+  }
+  for (size_t i = 0; i < b.size(); ++i) x[i] = theta >= b[i] ? 0.0 : b[i] - theta;
+  return x;
+}
+
+// The weighted walk as given, on the same heap routines.
+Values givenD(const Values& b, const Values& d, double tau) {
+  const int n = static_cast<int>(b.size());
+  Values x = b, dWork = d;
+  double s = 0;
+  for (int i = 0; i < n; ++i) {
+    s += x[i] * dWork[i];
+    x[i] = x[i] / dWork[i];
+  }
+  if (s <= tau) return b;
+  heapBuildPaired(n, x.data(), dWork.data());
+  double f = -tau, w = 0, theta = 0;
+  int h = n;
+  for (int j = 0; j < n; ++j) {
+    const double r = x[0], delta = dWork[0];
+    w += delta * delta;
+    f += (delta * delta) * r;
+    h = heapDeleteMaxPaired(h, x.data(), dWork.data());
+    if (r <= f / w) break;
+    theta = f / w;
+  }
+  for (int i = 0; i < n; ++i) x[i] = theta * d[i] >= b[i] ? 0.0 : b[i] - theta * d[i];
+  return x;
+}
+
+Values kernelD(const Values& b, const Values& d, double tau) {
+  Values x = b, dWork = d;
+  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  return x;
+}
+
+Values kernelI(const Values& b, double tau) {
+  Values x = b;
+  projectByQueue(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  return x;
+}
+
+TEST(QueueProjection, OrdinaryInputsGiveTheGivenResultsBitForBit) {
+  int compared = 0;
+  test::forEachOrdinaryProjectionInput(
+      [&](const Values& b, double tau, const Values& d, double tauD, const std::string& where) {
+        EXPECT_TRUE(sameBits(kernelI(b, tau), givenI(b, tau))) << where;
+        EXPECT_TRUE(sameBits(kernelD(b, d, tauD), givenD(b, d, tauD))) << where;
+        ++compared;
+      });
+  EXPECT_EQ(compared, test::kOrdinaryProjectionInputs);
 }
 
 }  // namespace
