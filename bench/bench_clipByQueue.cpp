@@ -1,11 +1,11 @@
-// clipByQueue's kernels projectI and projectD (each with the copies of b and
+// clipByQueue's kernels projectByQueue and projectByQueueWeighted (each with the copies of b and
 // d that the gateway makes) beside Condat's projection, the std::sort
 // projection and a plain copy at n = 1e6, with radii that keep about 1 %,
 // 10 % and 50 % of the entries nonzero.
 //
 // b holds the absolute values of standard normal entries, so that its total
 // exceeds every radius and the threshold search runs (with signed entries the
-// total is near 0 and the kernels would take their early copy). projectD runs
+// total is near 0 and the kernels would take their early copy). projectByQueueWeighted runs
 // on the same b with weights uniform on [0.5, 2] and its own radius, which
 // keeps as many entries.
 #include <algorithm>
@@ -54,7 +54,7 @@ void runWeighted(benchmark::State& state, int percent) {
   for (auto _ : state) {
     std::memcpy(x.data(), p.b->data(), sizeof(double) * x.size());
     std::memcpy(dWork.data(), d.data(), sizeof(double) * d.size());
-    quillon::projectD(x.data(), p.b->data(), dWork.data(), d.data(), tauD, kSize);
+    quillon::projectByQueueWeighted(x.data(), p.b->data(), dWork.data(), d.data(), tauD, kSize);
     benchmark::DoNotOptimize(x.data());
     benchmark::ClobberMemory();
   }
@@ -65,8 +65,8 @@ std::vector<Row> rows() {
   std::vector<Row> rows;
   for (int percent : {1, 10, 50}) {
     Row row = projectionRow("clipByQueue/abs(normal)/n=1e6/keep=" + std::to_string(percent),
-                            {{"projectI", runQueue}}, kSize, MAGNITUDES, percent);
-    row.contenders.insert(row.contenders.begin() + 1, {"projectD", [=](benchmark::State& state) {
+                            {{"projectByQueue", runQueue}}, kSize, MAGNITUDES, percent);
+    row.contenders.insert(row.contenders.begin() + 1, {"projectByQueueWeighted", [=](benchmark::State& state) {
                                                          runWeighted(state, percent);
                                                        }});
     rows.push_back(row);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "condatPeer.h"
-#include "oneProjectorCore.h"
+#include "queueProjection.h"
 #include "pivotProjection.h"
 #include "projectionPeers.h"
 #include "rounds.h"
@@ -67,7 +67,7 @@ inline void runPivot(benchmark::State& state, const Problem& p) {
 inline void runQueue(benchmark::State& state, const Problem& p) {
   timeProjection(state, p, 0, [](const double* b, int n, double tau, double* x, double*) {
     std::memcpy(x, b, sizeof(double) * static_cast<size_t>(n));
-    projectI(x, b, tau, n);
+    projectByQueue(x, b, tau, n);
   });
 }
 

@@ -138,9 +138,9 @@ def build_table(data):
                   f"clipByPivot/{input_name}/n=1e7-vs-1e5/keep={keep}", "n=1e7", "n=1e5", 1.25,
                   label="itself at n=1e5")
     for keep in (1, 10, 50):
-        t.add("clipByQueue projectI", f"n=1e6 abs(normal), keep {keep} %", "ns/elem",
-              f"clipByQueue/abs(normal)/n=1e6/keep={keep}", "projectI", "Condat",
-              1.0 if keep == 1 else None, ("projectD", "std::sort", "memcpy"))
+        t.add("clipByQueue projectByQueue", f"n=1e6 abs(normal), keep {keep} %", "ns/elem",
+              f"clipByQueue/abs(normal)/n=1e6/keep={keep}", "projectByQueue", "Condat",
+              1.0 if keep == 1 else None, ("projectByQueueWeighted", "std::sort", "memcpy"))
     t.add("clipByOrder", "n=1e6 normal, keep 10 % (early copy)", "ns/elem",
           "clipByOrder/normal/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
     t.add("clipByOrder", "n=1e6 abs(normal), keep 10 % (sorts)", "ns/elem",

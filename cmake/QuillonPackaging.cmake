@@ -27,7 +27,7 @@ foreach(dir ${QUILLON_INCLUDE_DIRS})
 endforeach()
 list(APPEND packageFiles host/mexExports.map)
 
-# Per deliverable: its .cpp units, its help file, and its family in the INDEX
+# Per deliverable: its units, its help file, and its family in the INDEX
 # (the folder of its gateway).
 list(JOIN packageIncludeDirs " " includeLine)
 set(packageMexList "INCLUDE_DIRS := ${includeLine}\nMEX_NAMES :=")
@@ -36,25 +36,12 @@ set(packageHelpFiles "")
 set(packageFamilies "")
 foreach(name ${QUILLON_DELIVERABLES})
   string(APPEND packageMexList " ${name}")
-  get_target_property(sources ${name} SOURCES)
-  set(units "")
-  foreach(source ${sources})
-    if(IS_ABSOLUTE "${source}")
-      file(RELATIVE_PATH source "${CMAKE_SOURCE_DIR}" "${source}")
-    endif()
-    if(source MATCHES "\\.cpp$")
-      list(APPEND units "${source}")
-    endif()
-  endforeach()
+  set(units ${QUILLON_${name}_UNITS})
   list(APPEND packageFiles ${units})
   list(JOIN units " " unitLine)
   string(APPEND packageSourceLines "${name}_SOURCES := ${unitLine}\n")
-
-  if(EXISTS "${CMAKE_SOURCE_DIR}/toolbox/${name}.m")
-    list(APPEND packageHelpFiles "toolbox/${name}.m")
-  endif()
-  list(GET units 0 gateway)
-  get_filename_component(family "${gateway}" DIRECTORY)
+  list(APPEND packageHelpFiles "toolbox/${name}.m")
+  set(family "${QUILLON_${name}_FAMILY}")
   if(NOT family IN_LIST packageFamilies)
     list(APPEND packageFamilies "${family}")
   endif()
@@ -69,7 +56,7 @@ string(STRIP "${packageMexList}\n${packageSourceLines}" QUILLON_PACKAGE_MEX_LIST
 
 set(packageFamilyTitle_graphical "Pairwise graphical models")
 set(packageFamilyTitle_projection "Projection onto the nonnegative ball")
-set(packageFamilyTitle_host "Random draws")
+set(packageFamilyTitle_draws "Random draws")
 set(QUILLON_PACKAGE_INDEX "")
 foreach(family ${packageFamilies})
   set(title "${packageFamilyTitle_${family}}")
@@ -155,39 +142,33 @@ endforeach()
 list(APPEND exportedIncludeDirs "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
 set_property(TARGET quillon_kernels PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${exportedIncludeDirs}")
 
-# The public headers: every header beside a kernel unit. They include each
-# other by bare name, so one folder holds them all and names must not repeat.
-get_target_property(kernelSources quillon_kernels SOURCES)
-set(kernelHeaderDirs "")
-foreach(source ${kernelSources})
-  get_filename_component(dir "${source}" DIRECTORY)
-  if(NOT IS_ABSOLUTE "${dir}")
-    set(dir "${CMAKE_SOURCE_DIR}/${dir}")
-  endif()
-  list(APPEND kernelHeaderDirs "${dir}")
-endforeach()
-list(REMOVE_DUPLICATES kernelHeaderDirs)
+# The public headers: the header of every kernel unit, and nothing of the
+# gateways. They include each other by bare name, so one folder holds them
+# all and names must not repeat. <quillon/quillon.h> includes them all and
+# the version.
 set(kernelHeaders "")
 set(kernelHeaderNames "")
-foreach(dir ${kernelHeaderDirs})
-  file(GLOB headers CONFIGURE_DEPENDS "${dir}/*.h")
-  # The checks the graph gateways share need the host: not a kernel header.
-  list(FILTER headers EXCLUDE REGEX "/graphGateway\\.h$")
-  foreach(header ${headers})
-    get_filename_component(headerName "${header}" NAME)
-    if(headerName IN_LIST kernelHeaderNames)
-      message(FATAL_ERROR "Two kernel headers are named ${headerName}; "
-                          "they are installed into one folder")
-    endif()
-    list(APPEND kernelHeaderNames "${headerName}")
-    list(APPEND kernelHeaders "${header}")
-  endforeach()
+set(umbrellaIncludes "")
+foreach(unit ${QUILLON_KERNEL_UNITS})
+  string(REGEX REPLACE "\\.cpp$" ".h" header "${CMAKE_SOURCE_DIR}/${unit}")
+  if(NOT EXISTS "${header}")
+    message(FATAL_ERROR "the kernel unit ${unit} has no header beside it")
+  endif()
+  get_filename_component(headerName "${header}" NAME)
+  if(headerName IN_LIST kernelHeaderNames)
+    message(FATAL_ERROR "Two kernel headers are named ${headerName}; "
+                        "they are installed into one folder")
+  endif()
+  list(APPEND kernelHeaderNames "${headerName}")
+  list(APPEND kernelHeaders "${header}")
+  string(APPEND umbrellaIncludes "#include \"${headerName}\"\n")
 endforeach()
+configure_file(cmake/quillon.h.in "${versionHeaderDir}/quillon.h" @ONLY)
 
 set(packageConfigDir "${CMAKE_INSTALL_LIBDIR}/cmake/Quillon")
 install(TARGETS quillon_kernels EXPORT QuillonTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
-install(FILES ${kernelHeaders} "${versionHeaderDir}/version.h"
+install(FILES ${kernelHeaders} "${versionHeaderDir}/version.h" "${versionHeaderDir}/quillon.h"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quillon")
 install(EXPORT QuillonTargets NAMESPACE Quillon:: DESTINATION "${packageConfigDir}")
 configure_package_config_file(cmake/QuillonConfig.cmake.in

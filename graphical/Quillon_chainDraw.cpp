@@ -29,12 +29,6 @@ enum { OUT_SAMPLE, OUT_END };
 const int kIndexArguments[] = {IN_EDGE_ENDS, IN_N_STATES, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
 const char* const kIndexNames[] = {"edgeEnds", "nStates", "nodeEdgeStart", "nodeEdgeList"};
 
-void requireInt32(const mxArray* array, const char* parameter) {
-  if (!quillon::isRealFullInt32(array)) {
-    quillon::failArgument("Parameter '%s' has to be a real int32 array.", parameter);
-  }
-}
-
 // nSweeps: a scalar by the one rule of the scalar counts, or, as the
 // sampler has always read it, the first element of a longer real double
 // array.
@@ -63,8 +57,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   shapeText(nodePotArg, nodePotShape, sizeof nodePotShape);
 
   const mxArray* edgeEndsArg = prhs[IN_EDGE_ENDS];
-  const int nEdges = edgeCount(edgeEndsArg);
-  const int nEdgeEnds = checkedProduct("edgeEnds", 2, nEdges);
+  const EdgeCounts edges = edgeCounts(edgeEndsArg);
+  const int nEdges = edges.nEdges;
+  const int nEdgeEnds = edges.nEdgeEnds;
 
   // edgePot is never read without edges, so any empty array stands for none.
   const mxArray* edgePotArg = prhs[IN_EDGE_POT];
@@ -127,9 +122,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                                     : nullptr;
   plhs[OUT_SAMPLE] = mxCreateNumericMatrix(nNodes, 1, mxINT32_CLASS, mxREAL);
 
-  decrementEdgeEnds(edgeEnds, nEdges);
-  decrementVector(nodeEdgeStart, nNodes + 1);
-  decrementVector(nodeEdgeList, nEdgeEnds);
+  convertStructureToZeroBased(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes);
   chainDraw(mxGetPr(nodePotArg), mxGetPr(edgePotArg), edgeEnds, nStates, nodeEdgeStart,
             nodeEdgeList, nNodes, maxState, nEdges, nSweeps, int32Data(plhs[OUT_SAMPLE]), condProb);
   if (condProb != nullptr) mxFree(condProb);

@@ -71,9 +71,11 @@ const int kAccumulatorCount = 5;
 
 const int kStates = 2;
 
-struct Counts {
-  int nLabels;     // nInstances*nNodes
-  int nEdgeItems;  // 2*nEdges: entries of edgeEnds, and of nodeEdgeList that are converted
+// What the checks establish about a call: its counts, the parameter layout
+// that tied selects, and whether the curvature step runs.
+struct CallShape {
+  int nLabels;    // nInstances*nNodes
+  int nEdgeEnds;  // 2*nEdges: entries of edgeEnds, and of nodeEdgeList that are converted
   int nInstances;
   int nNodeFeatures;
   int nNodes;
@@ -86,19 +88,19 @@ struct Counts {
 };
 
 // The entries of each index array that a call converts (and reads at most).
-int convertedCount(int indexArray, const Counts& c) {
+int convertedCount(int indexArray, const CallShape& c) {
   switch (indexArray) {
     case IN_LABELS:
       return c.nLabels;
     case IN_NODE_EDGE_START:
       return c.nNodes + 1;
     default:
-      return c.nEdgeItems;  // edgeEnds, nodeEdgeList
+      return c.nEdgeEnds;  // edgeEnds, nodeEdgeList
   }
 }
 
 // 2 x 2 x nEdges x nInstances, trailing singleton dimensions counting as 1.
-bool hasEdgePotShape(const mxArray* edgePot, const Counts& c) {
+bool hasEdgePotShape(const mxArray* edgePot, const CallShape& c) {
   using quillon::dimensionOf;
   return quillon::dimensionCount(edgePot) <= 4 && dimensionOf(edgePot, 0, "edgePot") == kStates &&
          dimensionOf(edgePot, 1, "edgePot") == kStates &&
@@ -124,7 +126,7 @@ void requireInt32WithAtLeast(const mxArray* array, const char* name, int entries
 // product a * b; when that does not fit a 32-bit count, the call ends saying
 // what the layout asks for (the argument itself may be small).
 int layoutEntries(const char* parameter, const char* product, long long a, long long b,
-                  const Counts& c) {
+                  const CallShape& c) {
   const long long entries = a * b;
   if (entries > INT_MAX) {
     mexErrMsgIdAndTxt("Quillon:tooLarge",
@@ -139,22 +141,21 @@ int layoutEntries(const char* parameter, const char* product, long long a, long 
 
 // The counts come from nodeFeatures, edgeFeatures and edgeEnds, the layout
 // from tied; every other array is checked against them.
-Counts checkShapes(const mxArray* prhs[]) {
+CallShape checkShapes(const mxArray* prhs[]) {
   using namespace quillon;
-  Counts c{};
+  CallShape c{};
   char featureShape[64], shape[64];
   const mxArray* nodeFeatures = prhs[IN_NODE_FEATURES];
-  if (!isRealFullDouble(nodeFeatures) || dimensionCount(nodeFeatures) > 3) {
-    failArgument("Parameter 'nodeFeatures' has to be a real double array of at most 3 dimensions.");
-  }
-  c.nInstances = dimensionOf(nodeFeatures, 0, "nodeFeatures");
-  c.nNodeFeatures = dimensionOf(nodeFeatures, 1, "nodeFeatures");
-  c.nNodes = dimensionOf(nodeFeatures, 2, "nodeFeatures");  // a matrix holds one node
-  if (c.nNodes == INT_MAX) failTooLarge("nodeFeatures");    // nodeEdgeStart has nNodes+1
+  const NodeFeatureCounts counts = nodeFeatureCounts(nodeFeatures);
+  c.nInstances = counts.nInstances;
+  c.nNodeFeatures = counts.nNodeFeatures;
+  c.nNodes = counts.nNodes;
+  if (c.nNodes == INT_MAX) failTooLarge("nodeFeatures");  // nodeEdgeStart has nNodes+1
   shapeText(nodeFeatures, featureShape, sizeof featureShape);
 
-  c.nEdges = edgeCount(prhs[IN_EDGE_ENDS]);
-  c.nEdgeItems = checkedProduct("edgeEnds", 2, c.nEdges);
+  const EdgeCounts edges = edgeCounts(prhs[IN_EDGE_ENDS]);
+  c.nEdges = edges.nEdges;
+  c.nEdgeEnds = edges.nEdgeEnds;
 
   // Without edges any empty double array stands for the edge features; one
   // of the full shape nInstances x nEdgeFeatures x 0 gives their count.
@@ -235,7 +236,7 @@ Counts checkShapes(const mxArray* prhs[]) {
   return c;
 }
 
-void checkIndexValues(const mxArray* prhs[], const Counts& c) {
+void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
   using namespace quillon;
   const int* labels = int32Data(prhs[IN_LABELS]);
   if (!allInRange(labels, c.nLabels, 1, kStates)) {
@@ -257,7 +258,7 @@ struct Run {
   double* edgeStatDiff;
 };
 
-Run takeBuffers(const Counts& c) {
+Run takeBuffers(const CallShape& c) {
   const bool loops = c.nInstances > 0 && c.nNodes > 0;
   Run run{};
   if (loops) run.condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
@@ -270,16 +271,14 @@ Run takeBuffers(const Counts& c) {
 
 // Converts the index arrays of args and runs the kernel into the objective
 // and args' accumulators; releases the buffers.
-mxArray* convertAndRun(const mxArray* const args[], const Counts& c, Run run) {
+mxArray* convertAndRun(const mxArray* const args[], const CallShape& c, Run run) {
   using namespace quillon;
   int* labels = int32Data(args[IN_LABELS]);
   int* edgeEnds = int32Data(args[IN_EDGE_ENDS]);
   int* nodeEdgeStart = int32Data(args[IN_NODE_EDGE_START]);
   int* nodeEdgeList = int32Data(args[IN_NODE_EDGE_LIST]);
-  decrementEdgeEnds(edgeEnds, c.nEdges);
-  decrementVector(labels, convertedCount(IN_LABELS, c));
-  decrementVector(nodeEdgeStart, convertedCount(IN_NODE_EDGE_START, c));
-  decrementVector(nodeEdgeList, convertedCount(IN_NODE_EDGE_LIST, c));
+  convertStructureToZeroBased(edgeEnds, c.nEdges, nodeEdgeStart, nodeEdgeList, c.nNodes);
+  decrementVector(labels, c.nLabels);
 
   // An empty curvature array may have no data at all (the host's choice), so
   // whether the step runs is the explicit flag, not a null pointer.
@@ -315,8 +314,8 @@ mxArray* copyOf(const mxArray* array) {
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace quillon;
   requireArgumentCounts(nrhs, IN_END, nlhs, OUT_END);
-  const Counts counts = checkShapes(prhs);
-  checkIndexValues(prhs, counts);
+  const CallShape shape = checkShapes(prhs);
+  checkIndexValues(prhs, shape);
 
   const bool inPlace = nlhs <= 1;
   if (inPlace) {
@@ -330,8 +329,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                         "the accumulators are written in place");
     // Everything taken before the conversion: a host that cannot provide it
     // ends the call with the arguments as they were.
-    const Run run = takeBuffers(counts);
-    plhs[OUT_OBJECTIVE] = convertAndRun(prhs, counts, run);
+    const Run run = takeBuffers(shape);
+    plhs[OUT_OBJECTIVE] = convertAndRun(prhs, shape, run);
     return;
   }
 
@@ -340,7 +339,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   for (int k = 0; k < IN_END; ++k) args[k] = prhs[k];
   for (int k : kAccumulators) args[k] = copyOf(prhs[k]);
   for (int k : kIndexArrays) args[k] = copyOf(prhs[k]);
-  plhs[OUT_OBJECTIVE] = convertAndRun(args, counts, takeBuffers(counts));
+  plhs[OUT_OBJECTIVE] = convertAndRun(args, shape, takeBuffers(shape));
 
   for (int k : kIndexArrays) mxDestroyArray(const_cast<mxArray*>(args[k]));
   int out = OUT_NODE_GRAD;

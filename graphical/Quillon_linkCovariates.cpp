@@ -4,7 +4,6 @@
 // the result, turns edgeEnds 0-based in place (and leaves it so), and copies
 // the features.
 #include "gatewayChecks.h"
-#include "graphChecks.h"
 #include "graphGateway.h"
 #include "graphIndex.h"
 #include "linkCovariates.h"
@@ -22,20 +21,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   const mxArray* nodeFeaturesArg = prhs[IN_NODE_FEATURES];
   const mxArray* edgeEndsArg = prhs[IN_EDGE_ENDS];
-  if (!isRealFullDouble(nodeFeaturesArg) || dimensionCount(nodeFeaturesArg) > 3) {
-    failArgument("Parameter 'nodeFeatures' has to be a real double array of at most 3 dimensions.");
-  }
-  const int nInstances = dimensionOf(nodeFeaturesArg, 0, "nodeFeatures");
-  const int nNodeFeatures = dimensionOf(nodeFeaturesArg, 1, "nodeFeatures");
-  const int nNodes = dimensionOf(nodeFeaturesArg, 2, "nodeFeatures");
+  const NodeFeatureCounts counts = nodeFeatureCounts(nodeFeaturesArg);
+  const int nInstances = counts.nInstances;
+  const int nNodeFeatures = counts.nNodeFeatures;
   const int nEdges = edgeCount(edgeEndsArg);
   int* edgeEnds = int32Data(edgeEndsArg);
-  if (!allInRange(edgeEnds, 2 * nEdges, 1, nNodes)) {
-    char hint[128];
-    failArgument(
-        "Parameter 'edgeEnds' has to hold node numbers from 1 to %d%s.",
-        nNodes, convertedHint(edgeEnds, 2 * nEdges, "edgeEnds", hint, sizeof hint));
-  }
+  requireEdgeEndsInRange(edgeEnds, nEdges, counts.nNodes);
   const int nEdgeFeatures = checkedProduct("nodeFeatures", 2, nNodeFeatures);
   checkedProduct("edgeFeatures", nInstances, nEdgeFeatures, nEdges);
 

@@ -77,6 +77,187 @@ void prefetchTerm(const Call& c, size_t i, int n) {
   }
 }
 
+// The steps of one term are small functions over the term's record, and are
+// always inlined into the pass: the pass then runs as one loop body, as
+// written out by hand.
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILLON_STEP inline __attribute__((always_inline))
+#else
+#define QUILLON_STEP inline
+#endif
+
+// One instance-node term (i, n): where its data sits, its label and edge
+// group, and the node's conditional probabilities once they are known.
+struct Term {
+  const int* labelsI;           // the label of node v at nInstances*v
+  const double* x;              // node n's feature f at nInstances*f
+  const double* edgeFeaturesI;  // edge e's feature k at edgeStride*e + nInstances*k
+  int n;
+  int y;       // n's label
+  int jBegin;  // n's edges: nodeEdgeList[jBegin] to nodeEdgeList[jEnd-1]
+  int jEnd;
+  double p0;  // P(n in state 0 | its neighbours' labels)
+  double p1;
+};
+
+QUILLON_STEP int labelOf(const Call& c, const Term& t, int node) {
+  return t.labelsI[c.nInstances * static_cast<size_t>(node)];
+}
+
+// The neighbour rule: n is the edge's first end when it equals that end, and
+// is otherwise taken as its second end.
+QUILLON_STEP int neighbourOf(const Call& c, const Term& t, int e) {
+  const int a = c.firstEnd[e];
+  return a == t.n ? c.secondEnd[e] : a;
+}
+
+QUILLON_STEP const double* edgeFeaturesOf(const Call& c, const Term& t, int e) {
+  return t.edgeFeaturesI + c.nInstances * c.nEdgeFeatures * static_cast<size_t>(e);
+}
+
+// Conditional potentials of n's two states: the node potential times, for
+// every edge, the edge potential with n in each state and the neighbour in
+// its observed state.
+QUILLON_STEP void conditionalPotentials(const Call& c, const Term& t, const double* nodePotI,
+                                        const double* edgePotI, double* c0, double* c1) {
+  double q0 = nodePotI[t.n];
+  double q1 = nodePotI[static_cast<size_t>(t.n) + c.nNodes];
+  for (int j = t.jBegin; j < t.jEnd; ++j) {
+    const int e = c.nodeEdgeList[j];
+    const double* pot = edgePotI + 4 * static_cast<size_t>(e);  // (s1, s2) at s1 + 2*s2
+    const int a = c.firstEnd[e];
+    if (a == t.n) {
+      const int yb = labelOf(c, t, c.secondEnd[e]);
+      q0 = q0 * pot[0 + 2 * yb];
+      q1 = q1 * pot[1 + 2 * yb];
+    } else {
+      const int ya = labelOf(c, t, a);
+      q0 = q0 * pot[ya + 2 * 0];
+      q1 = q1 * pot[ya + 2 * 1];
+    }
+  }
+  *c0 = q0;
+  *c1 = q1;
+}
+
+// Node gradient: the features times P(state 0) less the indicator of label 0.
+template <bool kTied>
+QUILLON_STEP void addNodeGradient(const Call& c, const Term& t) {
+  const size_t ni = c.nInstances;
+  const size_t nf = c.nNodeFeatures;
+  const double r = (t.y == 0 ? 1.0 : 0.0) - t.p0;
+  double* const grad = kTied ? c.nodeGrad : c.nodeGrad + nf * static_cast<size_t>(t.n);
+  for (size_t f = 0; f < nf; ++f) grad[f] = grad[f] - r * t.x[ni * f];
+}
+
+// Edge gradient: the edge's features times the indicator of equal end labels
+// less the probability that n takes its neighbour's label (0 for a label past
+// the two states).
+template <bool kTied>
+QUILLON_STEP void addEdgeGradient(const Call& c, const Term& t) {
+  const size_t ni = c.nInstances;
+  const size_t nk = c.nEdgeFeatures;
+  for (int j = t.jBegin; j < t.jEnd; ++j) {
+    const int e = c.nodeEdgeList[j];
+    const int a = c.firstEnd[e];
+    const int b = c.secondEnd[e];
+    const int la = labelOf(c, t, a);
+    const int lb = labelOf(c, t, b);
+    const double sameLabel = la == lb ? 1.0 : 0.0;
+    const int l = a == t.n ? lb : la;
+    const double q = l == 0 ? t.p0 : (l == 1 ? t.p1 : 0.0);
+    const double d = sameLabel - q;
+    const double* const zE = edgeFeaturesOf(c, t, e);
+    double* const grad = kTied ? c.edgeGrad : c.edgeGrad + nk * static_cast<size_t>(e);
+    for (size_t k = 0; k < nk; ++k) grad[k] = grad[k] - d * zE[ni * k];
+  }
+}
+
+// The curvature of a term is w = p0*p1 times the outer product of the
+// difference between the statistics of the node's two states: its features,
+// and each edge's features signed by the neighbour's label. Node-node block:
+template <bool kTied>
+QUILLON_STEP void addNodeCurvature(const Call& c, const Term& t, double w) {
+  const size_t ni = c.nInstances;
+  const size_t nf = c.nNodeFeatures;
+  const size_t base = kTied ? 0 : nf * static_cast<size_t>(t.n);
+  const size_t rows = c.nodeParams;
+  double* const block = c.nodeNodeCurv + base + rows * base;
+  for (size_t f1 = 0; f1 < nf; ++f1) {
+    const double wx1 = w * t.x[ni * f1];
+    for (size_t f2 = 0; f2 < nf; ++f2) {
+      block[f1 + rows * f2] += wx1 * t.x[ni * f2];
+    }
+  }
+}
+
+// Tied edge blocks: the signed edge statistics of all the node's edges meet
+// in one vector, whose outer products are then added.
+QUILLON_STEP void addTiedEdgeCurvature(const Call& c, const Term& t, double w) {
+  const size_t ni = c.nInstances;
+  const size_t nf = c.nNodeFeatures;
+  const size_t nk = c.nEdgeFeatures;
+  double* const diff = c.edgeStatDiff;
+  for (size_t k = 0; k < nk; ++k) diff[k] = 0.0;
+  for (int j = t.jBegin; j < t.jEnd; ++j) {
+    const int e = c.nodeEdgeList[j];
+    const bool positive = labelOf(c, t, neighbourOf(c, t, e)) == 0;
+    const double* const zE = edgeFeaturesOf(c, t, e);
+    if (positive) {
+      for (size_t k = 0; k < nk; ++k) diff[k] += zE[ni * k];
+    } else {
+      for (size_t k = 0; k < nk; ++k) diff[k] -= zE[ni * k];
+    }
+  }
+  double* const edgeNode = c.edgeNodeCurv;
+  double* const edgeEdge = c.edgeEdgeCurv;
+  for (size_t k1 = 0; k1 < nk; ++k1) {
+    const double wd1 = w * diff[k1];
+    for (size_t f = 0; f < nf; ++f) edgeNode[k1 + nk * f] += wd1 * t.x[ni * f];
+    for (size_t k2 = 0; k2 < nk; ++k2) edgeEdge[k1 + nk * k2] += wd1 * diff[k2];
+  }
+}
+
+// Untied edge blocks: each term goes to its own edge's rows and columns,
+// signed by whether the neighbours' labels are 0 (edge-node) or agree
+// (edge-edge).
+QUILLON_STEP void addUntiedEdgeCurvature(const Call& c, const Term& t, double w) {
+  const size_t ni = c.nInstances;
+  const size_t nf = c.nNodeFeatures;
+  const size_t nk = c.nEdgeFeatures;
+  const size_t rows = c.edgeParams;
+  double* const edgeNodeColumns = c.edgeNodeCurv + rows * (nf * static_cast<size_t>(t.n));
+  for (int j1 = t.jBegin; j1 < t.jEnd; ++j1) {
+    const int e1 = c.nodeEdgeList[j1];
+    const int l1 = labelOf(c, t, neighbourOf(c, t, e1));
+    const size_t row1 = nk * static_cast<size_t>(e1);
+    const double* const z1 = edgeFeaturesOf(c, t, e1);
+    for (size_t k = 0; k < nk; ++k) {
+      const double wz = w * z1[ni * k];
+      double* const entries = offsetInto(edgeNodeColumns, row1 + k);
+      if (l1 == 0) {
+        for (size_t f = 0; f < nf; ++f) entries[rows * f] += wz * t.x[ni * f];
+      } else {
+        for (size_t f = 0; f < nf; ++f) entries[rows * f] -= wz * t.x[ni * f];
+      }
+    }
+    for (int j2 = t.jBegin; j2 < t.jEnd; ++j2) {
+      const int e2 = c.nodeEdgeList[j2];
+      const int l2 = labelOf(c, t, neighbourOf(c, t, e2));
+      const double* const z2 = edgeFeaturesOf(c, t, e2);
+      double* const block = c.edgeEdgeCurv + row1 + rows * (nk * static_cast<size_t>(e2));
+      for (size_t k1 = 0; k1 < nk; ++k1) {
+        const double wz1 = w * z1[ni * k1];
+        if (l1 == l2) {
+          for (size_t k2 = 0; k2 < nk; ++k2) block[k1 + rows * k2] += wz1 * z2[ni * k2];
+        } else {
+          for (size_t k2 = 0; k2 < nk; ++k2) block[k1 + rows * k2] -= wz1 * z2[ni * k2];
+        }
+      }
+    }
+  }
+}
+
 // One pass over all instances and nodes; kTied selects the parameter layout
 // and kCurvature whether the curvature step runs. The products and the order
 // of every addition into the caller's arrays are those of the plain loops:
@@ -85,15 +266,8 @@ template <bool kTied, bool kCurvature>
 double run(const Call& c, double* condPot) {
   const size_t ni = c.nInstances;
   const size_t nn = c.nNodes;
-  const size_t nf = c.nNodeFeatures;
-  const size_t nk = c.nEdgeFeatures;
   const int nNodes = static_cast<int>(nn);
-  const int* const start = c.nodeEdgeStart;
-  const int* const list = c.nodeEdgeList;
-  const int* const firstEnd = c.firstEnd;
-  const int* const secondEnd = c.secondEnd;
-  const size_t nodeStride = ni * nf;  // from node n to node n+1 in nodeFeatures
-  const size_t edgeStride = ni * nk;  // from edge e to edge e+1 in edgeFeatures
+  const size_t nodeStride = ni * c.nNodeFeatures;  // from node n to node n+1 in nodeFeatures
 
   // The term whose lines are requested: kPrefetchDistance terms ahead.
   size_t aheadInstance = 0;
@@ -104,155 +278,45 @@ double run(const Call& c, double* condPot) {
   }
 
   double objective = 0.0;
-  double p0 = condPot[0], p1 = condPot[1];
+  Term t;
+  t.p0 = condPot[0];
+  t.p1 = condPot[1];
   for (size_t i = 0; i < ni; ++i) {
-    const int* const labelsI = c.labels + i;  // label of node v at ni*v
+    t.labelsI = c.labels + i;
+    t.edgeFeaturesI = offsetInto(c.edgeFeatures, i);
     const double* const nodePotI = c.nodePot + nn * 2 * i;
     const double* const edgePotI = c.edgePot + 4 * c.nEdges * i;
-    const double* const edgeFeaturesI = offsetInto(c.edgeFeatures, i);
-    const double* x = offsetInto(c.nodeFeatures, i);  // node n's features at ni*f
-    for (int n = 0; n < nNodes; ++n, x += nodeStride) {
+    t.x = offsetInto(c.nodeFeatures, i);
+    for (t.n = 0; t.n < nNodes; ++t.n, t.x += nodeStride) {
       if (aheadInstance < ni) prefetchTerm(c, aheadInstance, aheadNode);
       if (++aheadNode == nNodes) aheadNode = 0, ++aheadInstance;
 
-      const int y = labelsI[ni * static_cast<size_t>(n)];
-      const int jBegin = start[n];
-      const int jEnd = start[n + 1];
+      t.y = labelOf(c, t, t.n);
+      t.jBegin = c.nodeEdgeStart[t.n];
+      t.jEnd = c.nodeEdgeStart[t.n + 1];
 
-      // Conditional potentials: the node potential times, for every edge,
-      // the edge potential with n in each state and the neighbour in its
-      // observed state. The neighbour rule: n is the edge's first end when
-      // it equals that end, and is otherwise taken as its second end.
-      double c0 = nodePotI[n];
-      double c1 = nodePotI[static_cast<size_t>(n) + nn];
-      for (int j = jBegin; j < jEnd; ++j) {
-        const int e = list[j];
-        const double* pot = edgePotI + 4 * static_cast<size_t>(e);  // (s1, s2) at s1 + 2*s2
-        const int a = firstEnd[e];
-        if (a == n) {
-          const int yb = labelsI[ni * static_cast<size_t>(secondEnd[e])];
-          c0 = c0 * pot[0 + 2 * yb];
-          c1 = c1 * pot[1 + 2 * yb];
-        } else {
-          const int ya = labelsI[ni * static_cast<size_t>(a)];
-          c0 = c0 * pot[ya + 2 * 0];
-          c1 = c1 * pot[ya + 2 * 1];
-        }
-      }
+      double c0, c1;
+      conditionalPotentials(c, t, nodePotI, edgePotI, &c0, &c1);
       const double z = c0 + c1;
-      objective = (objective - std::log(y == 0 ? c0 : c1)) + std::log(z);
-      p0 = c0 / z;
-      p1 = c1 / z;
+      objective = (objective - std::log(t.y == 0 ? c0 : c1)) + std::log(z);
+      t.p0 = c0 / z;
+      t.p1 = c1 / z;
 
-      // Node gradient.
-      {
-        const double r = (y == 0 ? 1.0 : 0.0) - p0;
-        double* const grad = kTied ? c.nodeGrad : c.nodeGrad + nf * static_cast<size_t>(n);
-        for (size_t f = 0; f < nf; ++f) grad[f] = grad[f] - r * x[ni * f];
-      }
-
-      // Edge gradient: the edge's features times the indicator of equal end
-      // labels less the probability that n takes its neighbour's label (0
-      // for a label past the two states).
-      for (int j = jBegin; j < jEnd; ++j) {
-        const int e = list[j];
-        const int a = firstEnd[e];
-        const int b = secondEnd[e];
-        const int la = labelsI[ni * static_cast<size_t>(a)];
-        const int lb = labelsI[ni * static_cast<size_t>(b)];
-        const double sameLabel = la == lb ? 1.0 : 0.0;
-        const int l = a == n ? lb : la;
-        const double q = l == 0 ? p0 : (l == 1 ? p1 : 0.0);
-        const double d = sameLabel - q;
-        const double* const zE = edgeFeaturesI + edgeStride * static_cast<size_t>(e);
-        double* const grad = kTied ? c.edgeGrad : c.edgeGrad + nk * static_cast<size_t>(e);
-        for (size_t k = 0; k < nk; ++k) grad[k] = grad[k] - d * zE[ni * k];
-      }
-
+      addNodeGradient<kTied>(c, t);
+      addEdgeGradient<kTied>(c, t);
       if (!kCurvature) continue;
 
-      // The curvature of the term is w times the outer product of the
-      // difference between the statistics of the node's two states: its
-      // features, and each edge's features signed by the neighbour's label.
-      const double w = p0 * p1;
-      {
-        const size_t base = kTied ? 0 : nf * static_cast<size_t>(n);
-        const size_t rows = c.nodeParams;
-        double* const block = c.nodeNodeCurv + base + rows * base;
-        for (size_t f1 = 0; f1 < nf; ++f1) {
-          const double wx1 = w * x[ni * f1];
-          for (size_t f2 = 0; f2 < nf; ++f2) {
-            block[f1 + rows * f2] += wx1 * x[ni * f2];
-          }
-        }
-      }
-
+      const double w = t.p0 * t.p1;
+      addNodeCurvature<kTied>(c, t, w);
       if (kTied) {
-        // The signed edge statistics of all the node's edges meet in one
-        // vector, whose outer products are then added.
-        double* const diff = c.edgeStatDiff;
-        for (size_t k = 0; k < nk; ++k) diff[k] = 0.0;
-        for (int j = jBegin; j < jEnd; ++j) {
-          const int e = list[j];
-          const int a = firstEnd[e];
-          const int neighbour = a == n ? secondEnd[e] : a;
-          const bool positive = labelsI[ni * static_cast<size_t>(neighbour)] == 0;
-          const double* const zE = edgeFeaturesI + edgeStride * static_cast<size_t>(e);
-          if (positive) {
-            for (size_t k = 0; k < nk; ++k) diff[k] += zE[ni * k];
-          } else {
-            for (size_t k = 0; k < nk; ++k) diff[k] -= zE[ni * k];
-          }
-        }
-        double* const edgeNode = c.edgeNodeCurv;
-        double* const edgeEdge = c.edgeEdgeCurv;
-        for (size_t k1 = 0; k1 < nk; ++k1) {
-          const double wd1 = w * diff[k1];
-          for (size_t f = 0; f < nf; ++f) edgeNode[k1 + nk * f] += wd1 * x[ni * f];
-          for (size_t k2 = 0; k2 < nk; ++k2) edgeEdge[k1 + nk * k2] += wd1 * diff[k2];
-        }
+        addTiedEdgeCurvature(c, t, w);
       } else {
-        // Each term goes to its own edge's rows and columns, signed by
-        // whether the neighbours' labels are 0 (edge-node) or agree
-        // (edge-edge).
-        const size_t rows = c.edgeParams;
-        double* const edgeNodeColumns = c.edgeNodeCurv + rows * (nf * static_cast<size_t>(n));
-        for (int j1 = jBegin; j1 < jEnd; ++j1) {
-          const int e1 = list[j1];
-          const int a1 = firstEnd[e1];
-          const int l1 = labelsI[ni * static_cast<size_t>(a1 == n ? secondEnd[e1] : a1)];
-          const size_t row1 = nk * static_cast<size_t>(e1);
-          const double* const z1 = edgeFeaturesI + edgeStride * static_cast<size_t>(e1);
-          for (size_t k = 0; k < nk; ++k) {
-            const double wz = w * z1[ni * k];
-            double* const entries = offsetInto(edgeNodeColumns, row1 + k);
-            if (l1 == 0) {
-              for (size_t f = 0; f < nf; ++f) entries[rows * f] += wz * x[ni * f];
-            } else {
-              for (size_t f = 0; f < nf; ++f) entries[rows * f] -= wz * x[ni * f];
-            }
-          }
-          for (int j2 = jBegin; j2 < jEnd; ++j2) {
-            const int e2 = list[j2];
-            const int a2 = firstEnd[e2];
-            const int l2 = labelsI[ni * static_cast<size_t>(a2 == n ? secondEnd[e2] : a2)];
-            const double* const z2 = edgeFeaturesI + edgeStride * static_cast<size_t>(e2);
-            double* const block = c.edgeEdgeCurv + row1 + rows * (nk * static_cast<size_t>(e2));
-            for (size_t k1 = 0; k1 < nk; ++k1) {
-              const double wz1 = w * z1[ni * k1];
-              if (l1 == l2) {
-                for (size_t k2 = 0; k2 < nk; ++k2) block[k1 + rows * k2] += wz1 * z2[ni * k2];
-              } else {
-                for (size_t k2 = 0; k2 < nk; ++k2) block[k1 + rows * k2] -= wz1 * z2[ni * k2];
-              }
-            }
-          }
-        }
+        addUntiedEdgeCurvature(c, t, w);
       }
     }
   }
-  condPot[0] = p0;
-  condPot[1] = p1;
+  condPot[0] = t.p0;
+  condPot[1] = t.p1;
   return objective;
 }
 

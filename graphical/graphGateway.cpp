@@ -4,8 +4,17 @@
 
 #include "gatewayChecks.h"
 #include "graphChecks.h"
+#include "graphIndex.h"
 
 namespace quillon {
+
+NodeFeatureCounts nodeFeatureCounts(const mxArray* nodeFeatures) {
+  if (!isRealFullDouble(nodeFeatures) || dimensionCount(nodeFeatures) > 3) {
+    failArgument("Parameter 'nodeFeatures' has to be a real double array of at most 3 dimensions.");
+  }
+  return {dimensionOf(nodeFeatures, 0, "nodeFeatures"), dimensionOf(nodeFeatures, 1, "nodeFeatures"),
+          dimensionOf(nodeFeatures, 2, "nodeFeatures")};
+}
 
 int edgeCount(const mxArray* edgeEnds) {
   if (isRealFullInt32(edgeEnds) && mxIsEmpty(edgeEnds)) return 0;
@@ -15,6 +24,25 @@ int edgeCount(const mxArray* edgeEnds) {
         "for a graph without edges.");
   }
   return dimensionOf(edgeEnds, 0, "edgeEnds");
+}
+
+EdgeCounts edgeCounts(const mxArray* edgeEnds) {
+  const int nEdges = edgeCount(edgeEnds);
+  return {nEdges, checkedProduct("edgeEnds", 2, nEdges)};
+}
+
+void requireEdgeEndsInRange(const int* edgeEnds, int nEdges, int nNodes) {
+  if (!allInRange(edgeEnds, 2 * nEdges, 1, nNodes)) {
+    char hint[128];
+    failArgument("Parameter 'edgeEnds' has to hold node numbers from 1 to %d%s.", nNodes,
+                 convertedHint(edgeEnds, 2 * nEdges, "edgeEnds", hint, sizeof hint));
+  }
+}
+
+void requireInt32(const mxArray* array, const char* parameter) {
+  if (!isRealFullInt32(array)) {
+    failArgument("Parameter '%s' has to be a real int32 array.", parameter);
+  }
 }
 
 void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
@@ -27,6 +55,13 @@ void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeS
                                           workspace, message, sizeof message);
   if (workspace != nullptr) mxFree(workspace);
   if (fault != nullptr) failArgument("%s", fault);
+}
+
+void convertStructureToZeroBased(int* edgeEnds, int nEdges, int* nodeEdgeStart,
+                                 int* nodeEdgeList, int nNodes) {
+  decrementEdgeEnds(edgeEnds, nEdges);
+  decrementVector(nodeEdgeStart, nNodes + 1);
+  decrementVector(nodeEdgeList, 2 * nEdges);
 }
 
 int truncatedScalar(const mxArray* array, const char* parameter) {

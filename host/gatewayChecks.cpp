@@ -51,12 +51,6 @@ void requireArgumentCounts(int nrhs, int expected, int nlhs, int maxOutputs) {
   if (nlhs > maxOutputs) failArgument("Too many output arguments.");
 }
 
-void checkVectorAndRadius(int nlhs, int nrhs, const mxArray* prhs[]) {
-  requireArgumentCounts(nrhs, 2, nlhs, 1);
-  if (!isRealFullDouble(prhs[0])) failArgument("Parameter 'b' has to be a real double array.");
-  if (!isRealScalar(prhs[1])) failArgument("Parameter 'tau' has to be a real scalar.");
-}
-
 int* int32Data(const mxArray* array) { return static_cast<int*>(mxGetData(array)); }
 
 // The numeric classes are contiguous in the class codes.

@@ -21,10 +21,6 @@ namespace quillon {
 // and nlhs <= maxOutputs ("Too many output arguments.").
 void requireArgumentCounts(int nrhs, int expected, int nlhs, int maxOutputs);
 
-// The (b, tau) form of clipByOrder and clipByPivot: two inputs, at most one
-// output, `b` a real full double array, `tau` a scalar (isRealScalar).
-void checkVectorAndRadius(int nlhs, int nrhs, const mxArray* prhs[]);
-
 // The data of an int32 array, as the kernels take it.
 int* int32Data(const mxArray* array);
 

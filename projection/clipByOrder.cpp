@@ -5,6 +5,7 @@
 // zeros; otherwise it starts as a copy of b (any shape) whose first n
 // values the kernel overwrites. b is never written.
 #include "gatewayChecks.h"
+#include "projectionGateway.h"
 #include "resultCopy.h"
 #include "sortProjection.h"
 

@@ -4,6 +4,7 @@
 // pivot search; x has the first two dimensions of b, and its other columns
 // are 0. All checks run before anything is created.
 #include "gatewayChecks.h"
+#include "projectionGateway.h"
 #include "pivotProjection.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // [x, nExtracted] = clipByQueue(...)
 //
 // The gateway tests its arguments in a fixed order with fixed messages, all
-// before any array is created, then projects a copy of b with projectI (no
-// weights, or an empty d) or projectD (weights d, through a scratch copy).
+// before any array is created, then projects a copy of b with projectByQueue (no
+// weights, or an empty d) or projectByQueueWeighted (weights d, through a scratch copy).
 // The copies are created and filled (resultCopy.h), not duplicated.
 #include "gatewayChecks.h"
+#include "queueProjection.h"
 #include "resultCopy.h"
-#include "oneProjectorCore.h"
 
 namespace {
 
@@ -77,10 +77,10 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   double* x = mxGetPr(plhs[OUT_X]);
   int nExtracted = 0;
   if (d == nullptr) {
-    nExtracted = projectI(x, mxGetPr(b), radius, n);
+    nExtracted = projectByQueue(x, mxGetPr(b), radius, n);
   } else {
     mxArray* dWork = newDoubleCopy(d);
-    nExtracted = projectD(x, mxGetPr(b), mxGetPr(dWork), mxGetPr(d), radius, n);
+    nExtracted = projectByQueueWeighted(x, mxGetPr(b), mxGetPr(dWork), mxGetPr(d), radius, n);
     mxDestroyArray(dWork);
   }
   if (nlhs > OUT_N_EXTRACTED) {

@@ -62,23 +62,23 @@ void build(int count, double* keys, double* companion) {
 
 }  // namespace
 
-void heap_sift(int start, int last, double* keys) {
+void heapSift(int start, int last, double* keys) {
   siftDown<false, false>(start, last, keys, nullptr);
 }
 
-void heap_sift_2(int start, int last, double* keys, double* companion) {
+void heapSiftPaired(int start, int last, double* keys, double* companion) {
   siftDown<true, false>(start, last, keys, companion);
 }
 
-int heap_del_max(int count, double* keys) { return deleteMax<false>(count, keys, nullptr); }
+int heapDeleteMax(int count, double* keys) { return deleteMax<false>(count, keys, nullptr); }
 
-int heap_del_max_2(int count, double* keys, double* companion) {
+int heapDeleteMaxPaired(int count, double* keys, double* companion) {
   return deleteMax<true>(count, keys, companion);
 }
 
-void heap_build(int count, double* keys) { build<false>(count, keys, nullptr); }
+void heapBuild(int count, double* keys) { build<false>(count, keys, nullptr); }
 
-void heap_build_2(int count, double* keys, double* companion) {
+void heapBuildPaired(int count, double* keys, double* companion) {
   build<true>(count, keys, companion);
 }
 

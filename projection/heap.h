@@ -15,23 +15,23 @@ namespace quillon {
 
 // Moves keys[start] down within positions 0..last until heap order holds below
 // it. keys: last + 1 entries.
-void heap_sift(int start, int last, double* keys);
+void heapSift(int start, int last, double* keys);
 
-// As heap_sift, moving companion[k] with keys[k]. Both arrays: last + 1 entries.
-void heap_sift_2(int start, int last, double* keys, double* companion);
+// As heapSift, moving companion[k] with keys[k]. Both arrays: last + 1 entries.
+void heapSiftPaired(int start, int last, double* keys, double* companion);
 
 // Exchanges positions 0 and count - 1, then sifts position 0 within
 // 0..count - 2. count >= 1. Returns count - 1, the new number of elements.
-int heap_del_max(int count, double* keys);
+int heapDeleteMax(int count, double* keys);
 
-// As heap_del_max, in both arrays.
-int heap_del_max_2(int count, double* keys, double* companion);
+// As heapDeleteMax, in both arrays.
+int heapDeleteMaxPaired(int count, double* keys, double* companion);
 
 // Heap order on keys[0..count - 1], in linear time.
-void heap_build(int count, double* keys);
+void heapBuild(int count, double* keys);
 
-// As heap_build, moving companion entries with their keys.
-void heap_build_2(int count, double* keys, double* companion);
+// As heapBuild, moving companion entries with their keys.
+void heapBuildPaired(int count, double* keys, double* companion);
 
 }  // namespace quillon
 

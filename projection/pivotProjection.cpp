@@ -32,10 +32,21 @@ double medianOfThree(double p1, double p2, double p3) {
   return p3;
 }
 
-// Three-way partition of slots lo..hi around pivot in one forward pass:
-// afterwards slots lo .. lo+nGreater-1 hold the entries above the pivot,
-// lo+nGreater .. lo+nGreaterEq-1 those equal to it, the rest those below.
-//
+// Between nextBelow and the pivot f(t) = sumAtLeast - nAtLeast*t, whose root is
+// pivot - (tau - excessAtPivot) / nAtLeast. Rounding can put that a last bit
+// outside the bracket, and a search ended by a disagreement of sums can leave
+// it further out; the threshold is held inside [nextBelow, pivot].
+// Sums, the pivot (pivotS) and tau (tauS) are scaled by `scale`.
+double bracketThreshold(double pivot, double nextBelow, double pivotS, double excessAtPivot,
+                        double tauS, int nAtLeast, double scale) {
+  double theta = (pivotS - (tauS - excessAtPivot) / nAtLeast) / scale;
+  if (theta < nextBelow) theta = nextBelow;
+  if (theta > pivot) theta = pivot;
+  return theta;
+}
+
+}  // namespace
+
 // With g = lo+greater and e = lo+greaterEq (g <= e <= s), an entry v at slot s
 //   above the pivot:  swap s with g; if the entry now at s equals the pivot
 //                     (it came from the equal block, so exactly when g < e),
@@ -84,21 +95,6 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
   *nGreaterEq = e - lo;
   *largestBelow = largest;
 }
-
-// Between nextBelow and the pivot f(t) = sumAtLeast - nAtLeast*t, whose root is
-// pivot - (tau - excessAtPivot) / nAtLeast. Rounding can put that a last bit
-// outside the bracket, and a search ended by a disagreement of sums can leave
-// it further out; the threshold is held inside [nextBelow, pivot].
-// Sums, the pivot (pivotS) and tau (tauS) are scaled by `scale`.
-double bracketThreshold(double pivot, double nextBelow, double pivotS, double excessAtPivot,
-                        double tauS, int nAtLeast, double scale) {
-  double theta = (pivotS - (tauS - excessAtPivot) / nAtLeast) / scale;
-  if (theta < nextBelow) theta = nextBelow;
-  if (theta > pivot) theta = pivot;
-  return theta;
-}
-
-}  // namespace
 
 int collectPositive(const double* b, int n, double* listed, double* sumPos) {
   int nPos = 0;

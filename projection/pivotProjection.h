@@ -21,6 +21,18 @@ namespace quillon {
 // that is not listed). n <= 0 gives 0 and a sum of 0.
 int collectPositive(const double* b, int n, double* listed, double* sumPos);
 
+// Partition pass of one search step: rearranges listed[lo..hi] around pivot
+// in one forward pass, so that slots lo .. lo+nGreater-1 hold the entries
+// above the pivot, lo+nGreater .. lo+nGreaterEq-1 those equal to it, the rest
+// those below, with the slot contents of the plain pass of exchanges (an
+// entry above: exchange with the first equal slot, then with the first
+// below slot when one lay between; an entry equal: exchange with the first
+// below slot). *largestBelow is the largest entry below the pivot that is
+// above 0, and 0 when there is none. Reads and writes nothing outside
+// lo..hi.
+void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
+                     double* largestBelow);
+
 // The threshold theta of the listed entries for radius tau; listed[0..nPos-1]
 // (as collectPositive leaves it, with sumPos its sum) is reordered, never
 // changed as a set. Ends for every input:

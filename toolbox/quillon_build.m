@@ -1,9 +1,9 @@
 function built = quillon_build(outdir)
 %quillon_build  Compile the Quillon extensions with the host's own mex command.
 %
-%   quillon_build() compiles every Quillon extension whose sources are present
-%   into the folder mex-octave or mex-matlab beside this file, one folder per
-%   host, and copies the help files beside them. Add that folder to the path:
+%   quillon_build() compiles every Quillon extension that deliverables.txt
+%   lists into the folder mex-octave or mex-matlab beside this file, one
+%   folder per host, and copies the help files beside them. Add that folder to the path:
 %     addpath(fullfile(fileparts(which('quillon_build')), 'mex-octave'))
 %
 %   quillon_build(outdir) writes into outdir instead.
@@ -35,33 +35,15 @@ function built = quillon_build(outdir)
     mkdir(outdir);
   end
 
-  hostUnits = {'host/gatewayChecks.cpp', 'host/mexVersion.cpp'};
-  graphUnits = {'graphical/graphIndex.cpp', 'graphical/graphChecks.cpp', 'graphical/graphGateway.cpp'};
-  deliverables = { ...
-    'Quillon_linkCovariates', [{'graphical/Quillon_linkCovariates.cpp', 'graphical/linkCovariates.cpp'}, graphUnits]; ...
-    'Quillon_chainDraw',      [{'graphical/Quillon_chainDraw.cpp', 'graphical/chainDraw.cpp'}, graphUnits]; ...
-    'Quillon_condLikCurv',    [{'graphical/Quillon_condLikCurv.cpp', 'graphical/condLikCurv.cpp'}, graphUnits]; ...
-    'clipByOrder',            {'projection/clipByOrder.cpp', 'projection/sortProjection.cpp'}; ...
-    'clipByQueue',            {'projection/clipByQueue.cpp', 'projection/oneProjectorCore.cpp', 'projection/heap.cpp'}; ...
-    'clipByPivot',            {'projection/clipByPivot.cpp', 'projection/pivotProjection.cpp'}; ...
-    'Quillon_seedDraws',      {'host/Quillon_seedDraws.cpp'}};
-
-  includes = {['-I' fullfile(root, 'host')], ['-I' fullfile(root, 'graphical')], ...
-              ['-I' fullfile(root, 'projection')]};
+  [names, units, includeDirs] = readDeliverables(fullfile(root, 'deliverables.txt'));
+  includes = cellfun(@(d) ['-I' fullfile(root, d)], includeDirs, 'UniformOutput', false);
   flags = cxx17Flags(isOctave);
   built = {};
-  for k = 1:size(deliverables, 1)
-    name = deliverables{k, 1};
-    sources = cellfun(@(s) fullfile(root, s), [deliverables{k, 2}, hostUnits], ...
-                      'UniformOutput', false);
-    if ~all(cellfun(@(s) exist(s, 'file') == 2, sources))
-      continue;  % not part of this source tree
-    end
+  for k = 1:numel(names)
+    name = names{k};
+    sources = cellfun(@(s) fullfile(root, s), units{k}, 'UniformOutput', false);
     compileOne(name, sources, includes, outdir, isOctave, flags);
-    help = fullfile(here, [name '.m']);
-    if exist(help, 'file') == 2
-      copyfile(help, fullfile(outdir, [name '.m']));
-    end
+    copyfile(fullfile(here, [name '.m']), fullfile(outdir, [name '.m']));
     built{end + 1} = name; %#ok<AGROW>
   end
   % The help files call this when no compiled file comes first on the path.
@@ -74,6 +56,54 @@ function built = quillon_build(outdir)
             outdir, outdir);
     clear built;
   end
+end
+
+function [names, units, includeDirs] = readDeliverables(file)
+  % The deliverables of the list, each with every unit it compiles (its
+  % gateway, the units of "(all)" and of its gateway's folder, its kernels),
+  % and the folders of all units. Plain text: NAME | GATEWAY | KERNELS | FUZZ.
+  text = fileread(file);
+  lines = regexp(text, '\r?\n', 'split');
+  names = {};
+  entries = {};
+  shared = struct();
+  for k = 1:numel(lines)
+    line = strtrim(lines{k});
+    if isempty(line) || line(1) == '#'
+      continue;
+    end
+    fields = cellfun(@strtrim, regexp(line, '\|', 'split'), 'UniformOutput', false);
+    token = regexp(fields{1}, '^\((\w+)\)$', 'tokens', 'once');
+    if ~isempty(token)
+      shared.(token{1}) = unitsOf(fields{2});
+    elseif numel(fields) == 4
+      names{end + 1} = fields{1}; %#ok<AGROW>
+      entries{end + 1} = {unitsOf(fields{2}), unitsOf(fields{3})}; %#ok<AGROW>
+    else
+      error('Quillon:badList', '%s: cannot read the line "%s".', file, line);
+    end
+  end
+  units = cell(size(names));
+  includeDirs = {};
+  for k = 1:numel(names)
+    gateway = entries{k}{1};
+    family = fileparts(gateway{1});
+    familyUnits = {};
+    if isfield(shared, family)
+      familyUnits = shared.(family);
+    end
+    units{k} = [gateway, familyUnits, shared.all, entries{k}{2}];
+    for u = 1:numel(units{k})
+      includeDirs{end + 1} = fileparts(units{k}{u}); %#ok<AGROW>
+    end
+  end
+  includeDirs = unique(includeDirs);
+end
+
+function units = unitsOf(field)
+  % The units of one field, separated by spaces.
+  units = regexp(strtrim(field), '\s+', 'split');
+  units = units(~cellfun(@isempty, units));
 end
 
 function flags = cxx17Flags(isOctave)

@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <vector>
 
-#include <quillon/linkCovariates.h>
-#include <quillon/oneProjectorCore.h>
+#include <quillon/quillon.h>  // every kernel, and the version
 
 int main() {
   // Projection: x starts as a copy of b and ends as the projection.
   const std::vector<double> b = {3, 1, 2};
   const double tau = 3;
   std::vector<double> x = b;
-  const int removed = quillon::projectI(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  const int removed = quillon::projectByQueue(x.data(), b.data(), tau, static_cast<int>(b.size()));
   std::printf("projection of (3, 1, 2) onto sum x <= 3: (%g, %g, %g), %d entries removed\n",
               x[0], x[1], x[2], removed);
 

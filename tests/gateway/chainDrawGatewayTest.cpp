@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -323,6 +324,41 @@ TEST(ChainDrawGateway, ErrorsCarryAnIdentifier) {
   inputs[6] = args.arrays(newScalar(kNaN));
   Outcome out = callDeliverable(kName, 1, inputs);
   EXPECT_EQ(out.result.identifier, "Quillon:invalidArgument");
+}
+
+// The update draws r / (RAND_MAX + 1) with the RAND_MAX of the platform's own
+// generator, which the built file shares with this test program.
+// One node of two states with potentials (p, 1 - p) and no edges: one draw for
+// the start, one for the update, which gives state 1 exactly when
+// p > r / (RAND_MAX + 1) for the second value r.
+TEST(ChainDrawGateway, UpdateDrawScaledByRandMaxPlusOne) {
+  int checked = 0;
+  for (unsigned seed = 1; checked < 8; ++seed) {
+    const std::vector<int> r = streamFrom(seed, 3);
+    const double u = scaled(r[1]);
+    if (u < 0.5) continue;  // then 1 - p and p + (1 - p) = 1 are exact
+    ++checked;
+    struct Case {
+      double p;
+      int expected;
+    } cases[] = {{u, 2}, {std::nextafter(u, 1.0), 1}, {std::nextafter(u, 0.0), 2}};
+    for (const Case& c : cases) {
+      Arrays a;
+      const std::vector<mxArray*> args = {a(newDouble({1, 2}, {c.p, 1 - c.p})),
+                                          a(newArray(mxDOUBLE_CLASS, {2, 2, 0})),
+                                          a(newArray(mxINT32_CLASS, {0, 2})),
+                                          a(newInt32({1, 1}, {2})),
+                                          a(newInt32({2, 1}, {1, 1})),
+                                          a(newArray(mxINT32_CLASS, {0, 1})),
+                                          a(newScalar(1))};
+      std::srand(seed);
+      Outcome out = callDeliverable("Quillon_chainDraw", 1, args);
+      ASSERT_FALSE(out.result.failed) << out.result.message;
+      EXPECT_EQ(int32sOf(out[0]), (std::vector<int>{c.expected}))
+          << "seed " << seed << ", p - u = " << c.p - u;
+      EXPECT_EQ(std::rand(), r[2]) << "two draws and no more";
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// Every deliverable that is built exports exactly its entry points: on Linux
+// Every deliverable exports exactly its entry points: on Linux
 // mexFunction and mexVersion, under the version node MEX, with mexVersion giving
 // the host's version text; on Windows mexFunction alone, by that name.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 #if defined(_WIN32)
@@ -15,12 +14,7 @@
 namespace quillon::test {
 namespace {
 
-const char* const kDeliverables[] = {"Quillon_linkCovariates", "Quillon_chainDraw",
-                                     "Quillon_condLikCurv",    "clipByOrder",
-                                     "clipByQueue",            "clipByPivot",
-                                     "Quillon_seedDraws"};
-
-bool built(const std::string& name) { return std::ifstream(deliverablePath(name)).good(); }
+const std::vector<std::string> kDeliverables = deliverableNames();
 
 #if defined(_WIN32)
 
@@ -48,10 +42,7 @@ std::set<std::string> exportedNames(const MexLibrary& library) {
 }
 
 TEST(Exports, OnlyMexFunctionByName) {
-  int checked = 0;
-  for (const char* name : kDeliverables) {
-    if (!built(name)) continue;
-    ++checked;
+  for (const std::string& name : kDeliverables) {
     MexLibrary library;
     std::string error;
     ASSERT_TRUE(openMexLibrary(deliverablePath(name), &library, &error)) << error;
@@ -60,7 +51,7 @@ TEST(Exports, OnlyMexFunctionByName) {
     EXPECT_EQ(library.version, nullptr) << name << " exports mexVersion";
     closeMexLibrary(&library);
   }
-  EXPECT_GE(checked, 1);
+  EXPECT_FALSE(kDeliverables.empty());
 }
 
 #else
@@ -87,20 +78,16 @@ std::set<std::string> exportedSymbols(const std::string& path) {
 }
 
 TEST(Exports, OnlyTheEntryPointsUnderVersionMex) {
-  int checked = 0;
-  for (const char* name : kDeliverables) {
-    if (!built(name)) continue;
-    ++checked;
+  for (const std::string& name : kDeliverables) {
     EXPECT_EQ(exportedSymbols(deliverablePath(name)),
               (std::set<std::string>{"mexFunction@@MEX", "mexVersion@@MEX"}))
         << name;
   }
-  EXPECT_GE(checked, 1);
+  EXPECT_FALSE(kDeliverables.empty());
 }
 
 TEST(Exports, VersionText) {
-  for (const char* name : kDeliverables) {
-    if (!built(name)) continue;
+  for (const std::string& name : kDeliverables) {
     MexLibrary library;
     std::string error;
     ASSERT_TRUE(openMexLibrary(deliverablePath(name), &library, &error)) << error;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,18 @@
 namespace quillon::test {
 
 using namespace quillon::standalone;
+
+// Every deliverable of the build, in the order of the list of deliverables.
+inline std::vector<std::string> deliverableNames() {
+  std::vector<std::string> names;
+  const std::string all = QUILLON_DELIVERABLE_NAMES;
+  for (size_t begin = 0; begin <= all.size();) {
+    const size_t end = std::min(all.find(',', begin), all.size());
+    names.push_back(all.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return names;
+}
 
 inline std::string deliverablePath(const std::string& name) {
   return std::string(QUILLON_MEX_DIR) + "/" + name + QUILLON_MEX_SUFFIX;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -17,8 +16,6 @@ namespace quillon::test {
 namespace {
 
 const char* const kName = "Quillon_seedDraws";
-
-bool built(const std::string& name) { return std::ifstream(deliverablePath(name)).good(); }
 
 // A 1 x 1 array of the class holding value.
 template <typename T>
@@ -134,7 +131,6 @@ std::vector<int> chainSample(double seed) {
 }
 
 TEST(SeedDrawsGateway, SameSeedSameSampleOtherSeedsOtherSamples) {
-  if (!built("Quillon_chainDraw")) GTEST_SKIP() << "Quillon_chainDraw is not built";
   const std::vector<int> first = chainSample(2024);
   nextDraws(17);  // the stream moves on between the two calls
   EXPECT_EQ(chainSample(2024), first);
@@ -159,12 +155,32 @@ int pivotThenNextDraw(double seed) {
 }
 
 TEST(SeedDrawsGateway, SameSeedSamePivotDraws) {
-  if (!built("clipByPivot")) GTEST_SKIP() << "clipByPivot is not built";
   for (double seed : {0.0, 3.0, 65536.0}) {
     const int next = pivotThenNextDraw(seed);
     nextDraws(5);
     EXPECT_EQ(pivotThenNextDraw(seed), next) << "seed " << seed;
   }
+}
+
+// The drawing deliverables scale each value r of rand() by 1/(RAND_MAX + 1),
+// with the RAND_MAX of the platform's own generator: 2^31 - 1 with glibc,
+// 32767 with the Windows C runtime.
+TEST(SeedDrawsGateway, RandMaxIsThatOfThePlatformsGenerator) {
+#if defined(_WIN32)
+  EXPECT_EQ(RAND_MAX, 32767);
+#else
+  EXPECT_EQ(RAND_MAX, 2147483647);
+#endif
+  // The generator in use spans the whole range that the constant promises.
+  std::srand(2024);
+  int largest = 0;
+  for (int k = 0; k < 200000; ++k) {
+    const int r = std::rand();
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, RAND_MAX);
+    if (r > largest) largest = r;
+  }
+  EXPECT_GT(largest, RAND_MAX - RAND_MAX / 1000);
 }
 
 }  // namespace

@@ -7,9 +7,7 @@ function test_badInputSweep()
   checked = 0;
   for k = 1:size(calls, 1)
     [name, args, nout, what] = calls{k, :};
-    if exist(name) ~= 3
-      continue;  % not built in this tree
-    end
+    assert(exist(name) == 3, '%s is not built', name);
     before = cellfun(@deepCopy, args, 'UniformOutput', false);
     failed = false;
     try

@@ -1,5 +1,5 @@
 function test_toolboxBuild()
-  % The toolbox build script compiles every extension present with the host's
+  % The toolbox build script compiles every extension of the list with the host's
   % own mex command, into a folder that then works on the path. Run as a user
   % does, in a fresh octave-cli from the project folder after a relative
   % addpath('toolbox'): no load-path warnings, the current folder unchanged.
@@ -13,13 +13,15 @@ function test_toolboxBuild()
   assert(isempty(strfind(lower(output), 'warning')), output);
   assert(any(strfind(output, ['pwd:' canonical(root)])) || any(strfind(output, ['pwd:' root])), output);
   built = strsplit(regexp(output, 'built:([^\n]*)', 'tokens', 'once'){1}, ',');
-  assert(any(strcmp(built, 'Quillon_linkCovariates')));
-  assert(any(strcmp(built, 'Quillon_seedDraws')));
+  % Every deliverable of the list, in its order: the first field of each line
+  % that is no comment and no "(...)" line of shared units.
+  listed = regexp(fileread(fullfile(root, 'deliverables.txt')), '^(\w+)\s*\|', 'tokens', 'lineanchors');
+  listed = cellfun(@(t) t{1}, listed, 'UniformOutput', false);
+  assert(numel(listed), 7);
+  assert(built, listed);
   for k = 1:numel(built)
     assert(exist(fullfile(outdir, [built{k} '.mex']), 'file') > 0, built{k});
-    if exist(fullfile(root, 'toolbox', [built{k} '.m']), 'file')
-      assert(exist(fullfile(outdir, [built{k} '.m']), 'file') == 2, built{k});
-    end
+    assert(exist(fullfile(outdir, [built{k} '.m']), 'file') == 2, built{k});
   end
   assert(exist(fullfile(outdir, 'private', 'quillon_notBuilt.m'), 'file') == 2);
   % Without a result it says where the extensions are and how to add them.

@@ -74,6 +74,24 @@ if(NOT packageVersion MATCHES "\"${VERSION}\"")
   message(FATAL_ERROR "QuillonConfigVersion.cmake gives '${packageVersion}', not ${VERSION}")
 endif()
 
+# The kernels' headers only: <quillon/quillon.h> includes every other
+# installed header, and none of them includes the host's.
+file(READ "${prefix}/include/quillon/quillon.h" umbrella)
+file(GLOB installedHeaders "${prefix}/include/quillon/*.h")
+foreach(header ${installedHeaders})
+  get_filename_component(name "${header}" NAME)
+  if(NOT name STREQUAL "quillon.h" AND NOT umbrella MATCHES "#include \"${name}\"")
+    message(FATAL_ERROR "quillon/${name} is installed but <quillon/quillon.h> does not include it")
+  endif()
+  file(READ "${header}" text)
+  if(text MATCHES "mexInterface")
+    message(FATAL_ERROR "quillon/${name} includes the host header")
+  endif()
+endforeach()
+if(NOT umbrella MATCHES "QUILLON_VERSION_H" AND NOT umbrella MATCHES "#include \"version.h\"")
+  message(FATAL_ERROR "<quillon/quillon.h> does not give the version")
+endif()
+
 # Every installed header compiles on its own with only what the target gives.
 file(GLOB headers RELATIVE "${prefix}/include" "${prefix}/include/quillon/*.h")
 list(LENGTH headers headerCount)

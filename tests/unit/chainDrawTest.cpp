@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "chainDraw.h"
+#include "nodeEdgeLists.h"
 #include "randomStream.h"
+#include "sameBits.h"
 
 namespace quillon {
 namespace {
@@ -16,9 +19,8 @@ namespace {
 using test::scaled;
 using test::streamFrom;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
+using test::kInf;
+using test::kNaN;
 
 // A pairwise model written 0-based, with the adjacency index built from the
 // edge list in edge order.
@@ -42,18 +44,13 @@ struct Model {
 
   std::vector<int> draw(int nSweeps) const {
     std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges()));
-    std::vector<int> start(static_cast<size_t>(nNodes() + 1), 0);
-    std::vector<int> list;
     for (int e = 0; e < nEdges(); ++e) {
       edgeEnds[e] = edges[e].first;
       edgeEnds[nEdges() + e] = edges[e].second;
     }
-    for (int n = 0; n < nNodes(); ++n) {
-      for (int e = 0; e < nEdges(); ++e) {
-        if (edges[e].first == n || edges[e].second == n) list.push_back(e);
-      }
-      start[n + 1] = static_cast<int>(list.size());
-    }
+    const test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, nNodes());
+    const std::vector<int>& start = lists.start;
+    const std::vector<int>& list = lists.list;
     std::vector<int> sample(static_cast<size_t>(nNodes()), -7);
     std::vector<double> condProb(static_cast<size_t>(maxState), kNaN);  // need not be zeroed
     chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
@@ -283,6 +280,81 @@ TEST(ChainDraw, EmpiricalDistributionMatchesEnumeration) {
     EXPECT_LT(tv, 0.035) << (strong ? "strong" : "weak") << " couplings";
   }
 }
+
+
+
+void referenceChainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds,
+                        const int* nStates, const int* nodeEdgeStart, const int* nodeEdgeList,
+                        int nNodes, int maxState, int nEdges, int nSweeps, int* sample,
+                        double* condProb) {
+  for (int n = 0; n < nNodes; ++n) sample[n] = std::rand() % nStates[n];
+  for (int sweep = 0; sweep < nSweeps; ++sweep) {
+    for (int n = 0; n < nNodes; ++n) {
+      const int k = nStates[n];
+      for (int s = 0; s < k; ++s) condProb[s] = nodePot[n + nNodes * s];
+      for (int j = nodeEdgeStart[n]; j < nodeEdgeStart[n + 1]; ++j) {
+        const int e = nodeEdgeList[j];
+        const int a = edgeEnds[e], b = edgeEnds[nEdges + e];
+        for (int s = 0; s < k; ++s) {
+          condProb[s] *= a == n ? edgePot[s + maxState * (sample[b] + maxState * e)]
+                                : edgePot[sample[a] + maxState * (s + maxState * e)];
+        }
+      }
+      double total = 0;
+      for (int s = 0; s < k; ++s) total += condProb[s];
+      for (int s = 0; s < k; ++s) condProb[s] /= total;
+      const double u = std::rand() / (RAND_MAX + 1.0);
+      sample[n] = drawState(condProb, k, u, sample[n]);
+    }
+  }
+  for (int n = 0; n < nNodes; ++n) sample[n] += 1;
+}
+
+TEST(ChainDraw, SameStatesAndDrawsAsThePlainLoops) {
+  std::mt19937 generator(9);
+  for (int trial = 0; trial < 60; ++trial) {
+    const int nNodes = 1 + static_cast<int>(generator() % 12);
+    const int maxState = 1 + static_cast<int>(generator() % 4);
+    std::vector<int> nStates(static_cast<size_t>(nNodes));
+    for (int& k : nStates) k = trial % 3 == 0 ? maxState : 1 + static_cast<int>(generator() % maxState);
+    if (trial % 3 == 1) std::fill(nStates.begin(), nStates.end(), std::min(2, maxState));
+    std::vector<std::pair<int, int>> edges;
+    for (int e = 0; e < nNodes + 3; ++e) {
+      edges.push_back({static_cast<int>(generator() % nNodes), static_cast<int>(generator() % nNodes)});
+    }
+    const int nEdges = static_cast<int>(edges.size());
+    std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
+    for (int e = 0; e < nEdges; ++e) {
+      edgeEnds[e] = edges[e].first;
+      edgeEnds[nEdges + e] = edges[e].second;
+    }
+    test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, nNodes);
+    std::vector<int>& start = lists.start;
+    std::vector<int>& list = lists.list;
+    std::uniform_real_distribution<double> uniform(0.0, 3.0);
+    std::vector<double> nodePot(static_cast<size_t>(nNodes * maxState));
+    std::vector<double> edgePot(static_cast<size_t>(maxState * maxState * nEdges));
+    for (double& p : nodePot) p = generator() % 7 == 0 ? 0.0 : uniform(generator);
+    for (double& p : edgePot) {
+      const unsigned kind = generator() % 29;
+      p = kind == 0 ? 0.0 : kind == 1 ? kNaN : kind == 2 ? kInf : uniform(generator);
+    }
+    const int nSweeps = static_cast<int>(generator() % 4);
+    std::vector<int> expected(static_cast<size_t>(nNodes)), actual(expected);
+    std::vector<double> work(static_cast<size_t>(maxState));
+    std::srand(100 + trial);
+    referenceChainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(),
+                       start.data(), list.data(), nNodes, maxState, nEdges, nSweeps,
+                       expected.data(), work.data());
+    const int nextExpected = std::rand();
+    std::srand(100 + trial);
+    chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
+              list.data(), nNodes, maxState, nEdges, nSweeps, actual.data(), work.data());
+    EXPECT_EQ(expected, actual) << "trial " << trial;
+    EXPECT_EQ(nextExpected, std::rand()) << "one rand() per node and per update";
+  }
+}
+
 
 }  // namespace
 }  // namespace quillon

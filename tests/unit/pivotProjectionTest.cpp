@@ -10,13 +10,16 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "sameBits.h"
 
 namespace quillon {
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInf;
+using test::kNaN;
 
 std::vector<double> project(const std::vector<double>& b, double tau) {
   const int n = static_cast<int>(b.size());
@@ -322,6 +325,64 @@ TEST(PivotProjection, AdversarialRoundingEndsWithinRounding) {
     }
   }
   EXPECT_GT(calls, 1000);
+}
+
+// --- the partition pass against its plain form ------------------------------
+
+// The pass as a loop of exchanges, and the largest entry below the pivot
+// found on the way (from 0, so that only positive entries count).
+void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater,
+                    int* nGreaterEq, double* largestBelow) {
+  int g = lo, e = lo;
+  double largest = 0;
+  for (int s = lo; s <= hi; ++s) {
+    const double v = listed[s];
+    if (v > pivot) {
+      std::swap(listed[s], listed[g]);
+      if (g < e) std::swap(listed[s], listed[e]);
+      ++g;
+      ++e;
+    } else if (v == pivot) {
+      std::swap(listed[s], listed[e]);
+      ++e;
+    } else if (v > largest) {
+      largest = v;
+    }
+  }
+  *nGreater = g - lo;
+  *nGreaterEq = e - lo;
+  *largestBelow = largest;
+}
+
+TEST(PivotProjection, PartitionPassLeavesTheSlotsOfThePlainExchanges) {
+  std::mt19937 generator(77);
+  const double values[] = {0.0, -0.0, 1.0, 2.0, 2.0, 3.5, -1.0, kInf, kNaN, 1e300, 5e-324};
+  int partitions = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int n = 1 + static_cast<int>(generator() % 40);
+    std::vector<double> listed(static_cast<size_t>(n));
+    for (double& v : listed) {
+      v = generator() % 3 == 0 ? values[generator() % 11]
+                                : static_cast<double>(static_cast<int>(generator() % 7));
+    }
+    const int lo = static_cast<int>(generator() % n);
+    const int hi = lo + static_cast<int>(generator() % (n - lo));
+    // Pivots from the range (as the search draws them), and from outside it.
+    const double pivot = trial % 5 == 0 ? values[generator() % 11]
+                                        : listed[lo + generator() % (hi - lo + 1)];
+    std::vector<double> expected = listed, actual = listed;
+    int expectedGreater = -1, expectedGreaterEq = -1, actualGreater = -1, actualGreaterEq = -1;
+    double expectedBelow = -1, actualBelow = -1;
+    plainPartition(pivot, lo, hi, expected.data(), &expectedGreater, &expectedGreaterEq,
+                   &expectedBelow);
+    partitionAround(pivot, lo, hi, actual.data(), &actualGreater, &actualGreaterEq, &actualBelow);
+    ASSERT_TRUE(test::sameBits(expected, actual)) << "trial " << trial;
+    ASSERT_EQ(expectedGreater, actualGreater) << "trial " << trial;
+    ASSERT_EQ(expectedGreaterEq, actualGreaterEq) << "trial " << trial;
+    ASSERT_TRUE(test::sameBits({expectedBelow}, {actualBelow})) << "trial " << trial;
+    partitions += expectedGreater > 0 && expectedGreaterEq < hi - lo + 1;
+  }
+  EXPECT_GT(partitions, 1000);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "oneProjectorCore.h"
+#include "queueProjection.h"
 #include "pivotProjection.h"
 #include "sortProjection.h"
 
@@ -37,14 +37,14 @@ Values byOrder(const Values& b, double tau) {
 
 Values byQueue(const Values& b, double tau) {
   Values x = b;
-  projectI(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  projectByQueue(x.data(), b.data(), tau, static_cast<int>(b.size()));
   return x;
 }
 
 Values byQueueWeighted(const Values& b, const Values& d, double tau) {
   Values x = b;
   Values dWork = d;
-  projectD(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
   return x;
 }
 
@@ -116,8 +116,8 @@ void expectInBall(const char* kernel, const Values& b, const Values& d, double t
 void expectAllInBall(const Values& b, double tau, const std::string& where) {
   const Values ones(b.size(), 1.0);
   expectInBall("clipByOrder", b, ones, tau, kSortRadiusFloor, byOrder(b, tau), where);
-  expectInBall("clipByQueue", b, ones, tau, kRadiusFloor, byQueue(b, tau), where);
-  expectInBall("clipByQueue, unit weights", b, ones, tau, kRadiusFloor,
+  expectInBall("clipByQueue", b, ones, tau, kQueueRadiusFloor, byQueue(b, tau), where);
+  expectInBall("clipByQueue, unit weights", b, ones, tau, kQueueRadiusFloor,
                byQueueWeighted(b, ones, tau), where);
   expectInBall("clipByPivot", b, ones, tau, 0, byPivot(b, tau), where);
 }
@@ -204,7 +204,7 @@ TEST(ProjectionBall, WeightsWhoseSquaresLeaveTheDoubles) {
     }
     EXPECT_LE(sum, c.tau * (1 + 1e-12)) << c.what;
     if (std::all_of(c.b.begin(), c.b.end(), [](double v) { return v >= 0; })) {
-      expectInBall("clipByQueue", c.b, c.d, c.tau, kRadiusFloor, x, std::string(": ") + c.what);
+      expectInBall("clipByQueue", c.b, c.d, c.tau, kQueueRadiusFloor, x, std::string(": ") + c.what);
     }
   }
   // (1e200, 1e200) with weights (1e200, 1e200) and radius 1: theta = 1 - 5e-401,
@@ -259,7 +259,7 @@ TEST(ProjectionBall, RandomEntriesAndRadiiOverTheWholeRange) {
     const double weightRange = pick(generator) < 3 ? 300 : 150;
     for (double& v : d) v = logUniform(generator, -weightRange, weightRange);
     if (pick(generator) < 3) std::fill(d.begin(), d.end(), logUniform(generator, -300, 300));
-    expectInBall("clipByQueue, weights", b, d, tau, kRadiusFloor, byQueueWeighted(b, d, tau),
+    expectInBall("clipByQueue, weights", b, d, tau, kQueueRadiusFloor, byQueueWeighted(b, d, tau),
                  describe(b, d, tau));
     if (HasFailure()) return;
   }

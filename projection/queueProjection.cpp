@@ -1,4 +1,4 @@
-#include "oneProjectorCore.h"
+#include "queueProjection.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -43,7 +43,7 @@ bool shareAmongInfiniteWeighted(const double* b, const double* d, int n, double 
   return true;
 }
 
-// The removals of projectI from the heap in x[0..n-1], on the entries times
+// The removals of projectByQueue from the heap in x[0..n-1], on the entries times
 // `scale` (a power of two; tauScaled = scale * tau). theta_j = (sum of the j
 // largest - tau) / j. The first removed entry that is not above the threshold
 // computed with it included ends the search, and the previous threshold is
@@ -60,7 +60,7 @@ int heapWalk(double* x, int n, double tauScaled, double scale, double* theta, bo
     const double m = scale * x[0];
     ++j;
     f += m;
-    h = heap_del_max(h, x);
+    h = heapDeleteMax(h, x);
     const double t = f / static_cast<double>(j);
     if (m <= t) {
       if (j == 1) settled = t;
@@ -73,7 +73,7 @@ int heapWalk(double* x, int n, double tauScaled, double scale, double* theta, bo
   return j;
 }
 
-// --- projectD beyond the range of double ----------------------------------
+// --- projectByQueueWeighted beyond the range of double ----------------------------------
 //
 // Weights below 2^-511 or above 2^512 have squares outside the normal doubles,
 // and products b_i d_i or ratios b_i / d_i can pass the largest one. For
@@ -163,7 +163,7 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
     x[i] = b[i] > 0 ? std::min(key, DBL_MAX) : (b[i] < 0 ? -1.0 : 0.0);
     dWork[i] = i;
   }
-  heap_build_2(n, x, dWork);
+  heapBuildPaired(n, x, dWork);
 
   WideSum f{0.0, 0};  // sum of b_k d_k over the removed entries
   WideSum w{0.0, 0};  // sum of d_k^2
@@ -176,11 +176,11 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
     ++j;
     addProduct(&f, b[k], d[k]);
     addProduct(&w, d[k], d[k]);
-    h = heap_del_max_2(h, x, dWork);
+    h = heapDeleteMaxPaired(h, x, dWork);
     const double t = std::ldexp((f.sum - std::ldexp(tau, -f.exponent)) / w.sum,
                                 f.exponent - w.exponent - a);
     if (r <= t) {
-      if (j == 1 || r > theta) theta = t;  // as in projectD
+      if (j == 1 || r > theta) theta = t;  // as in projectByQueueWeighted
       break;
     }
     theta = t;
@@ -196,8 +196,8 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
 
 }  // namespace
 
-int projectI(double* x, const double* b, double tau, int n) {
-  if (tau < kRadiusFloor) {
+int projectByQueue(double* x, const double* b, double tau, int n) {
+  if (tau < kQueueRadiusFloor) {
     setZero(x, n);
     return 0;
   }
@@ -216,7 +216,7 @@ int projectI(double* x, const double* b, double tau, int n) {
     return 0;
   }
 
-  heap_build(n, x);
+  heapBuild(n, x);
   double theta = 0.0;
   bool overflowed = false;
   int j = heapWalk(x, n, tau, 1.0, &theta, &overflowed);
@@ -224,7 +224,7 @@ int projectI(double* x, const double* b, double tau, int n) {
     // The sum of the removed entries passed the largest double: the same
     // removals again on scaled entries, which cannot overflow.
     copyValues(b, n, x);
-    heap_build(n, x);
+    heapBuild(n, x);
     j = heapWalk(x, n, kLargeScale * tau, kLargeScale, &theta, &overflowed);
     theta /= kLargeScale;
   }
@@ -232,8 +232,8 @@ int projectI(double* x, const double* b, double tau, int n) {
   return j;
 }
 
-int projectD(double* x, const double* b, double* dWork, const double* d, double tau, int n) {
-  if (tau < kRadiusFloor) {
+int projectByQueueWeighted(double* x, const double* b, double* dWork, const double* d, double tau, int n) {
+  if (tau < kQueueRadiusFloor) {
     setZero(x, n);
     return 0;
   }
@@ -252,7 +252,7 @@ int projectD(double* x, const double* b, double* dWork, const double* d, double 
 
   // Ratios largest first, each with its own weight: with S the removed set,
   // theta = (sum_S b_k d_k - tau) / sum_S d_k^2, accumulated as d^2 * (b/d).
-  heap_build_2(n, x, dWork);
+  heapBuildPaired(n, x, dWork);
   const double inf = std::numeric_limits<double>::infinity();
   double f = -tau;
   double w = 0.0;
@@ -268,7 +268,7 @@ int projectD(double* x, const double* b, double* dWork, const double* d, double 
     outOfRange |= !(squared >= DBL_MIN && squared < inf);
     w += squared;
     f += squared * r;
-    h = heap_del_max_2(h, x, dWork);
+    h = heapDeleteMaxPaired(h, x, dWork);
     const double t = f / w;
     if (r <= t) {
       // In exact arithmetic r <= t exactly when r <= theta. When r is above

@@ -1,5 +1,5 @@
-// Euclidean projection of b onto {x >= 0, sum x_i <= tau} (projectI) and onto
-// {x >= 0, sum d_i x_i <= tau} (projectD) by lazy heap extraction: the entries
+// Euclidean projection of b onto {x >= 0, sum x_i <= tau} (projectByQueue) and onto
+// {x >= 0, sum d_i x_i <= tau} (projectByQueueWeighted) by lazy heap extraction: the entries
 // (or the ratios b_i / d_i) are heaped and removed largest first only until
 // the soft threshold theta is settled; then x_i = max(b_i - theta d_i, 0).
 //
@@ -11,33 +11,33 @@
 // the number of entries removed from the heap (0 on these early exits).
 // When the first removal ends the search (the radius vanishes against the
 // largest entry in rounding), theta is that removal's threshold, the entry
-// itself, so the entries at the top give 0. In projectD a later removal
+// itself, so the entries at the top give 0. In projectByQueueWeighted a later removal
 // whose ratio lies above the previous threshold can end the search too, by
 // rounding alone, when its squared weight outweighs all before it: its own
 // threshold, within rounding of that ratio, is then theta. Sums past the
-// largest double are formed again on scaled entries (projectI), and weights
+// largest double are formed again on scaled entries (projectByQueue), and weights
 // whose squares, products or ratios leave the doubles are handled on split
-// numbers (projectD), for finite entries and positive finite weights: the
+// numbers (projectByQueueWeighted), for finite entries and positive finite weights: the
 // result is then a point of the ball within rounding. Nothing is checked or
 // allocated.
-#ifndef QUILLON_PROJECTION_ONEPROJECTORCORE_H
-#define QUILLON_PROJECTION_ONEPROJECTORCORE_H
+#ifndef QUILLON_PROJECTION_QUEUEPROJECTION_H
+#define QUILLON_PROJECTION_QUEUEPROJECTION_H
 
 namespace quillon {
 
 // Radii strictly below this, the spacing of doubles at 1, project to zero.
-constexpr double kRadiusFloor = 0x1p-52;
+constexpr double kQueueRadiusFloor = 0x1p-52;
 
 // x: in, a copy of b; out, the projection (used as the heap on the way).
 // b: the vector, never written. tau: the radius. n: the length.
-int projectI(double* x, const double* b, double tau, int n);
+int projectByQueue(double* x, const double* b, double tau, int n);
 
 // x: in, a copy of b; out, the projection (holds the ratios b_i / d_i meanwhile).
 // b: the vector, never written. dWork: in, a copy of d; out, scratch (its
 // values reordered by the heap). d: the weights, expected positive, never
 // written.
-int projectD(double* x, const double* b, double* dWork, const double* d, double tau, int n);
+int projectByQueueWeighted(double* x, const double* b, double* dWork, const double* d, double tau, int n);
 
 }  // namespace quillon
 
-#endif  // QUILLON_PROJECTION_ONEPROJECTORCORE_H
+#endif  // QUILLON_PROJECTION_QUEUEPROJECTION_H

@@ -5,16 +5,21 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "oneProjectorCore.h"
+#include "givenQuickSort.h"
+#include "heap.h"
+#include "ordinaryProjectionInputs.h"
+#include "queueProjection.h"
+#include "sameBits.h"
 
 namespace quillon {
 namespace {
 
 using Values = std::vector<double>;
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kInf;
+using test::kNaN;
 
 struct Projection {
   Values x;
@@ -24,7 +29,7 @@ struct Projection {
 // The kernels as the gateway calls them: x (and dWork) start as copies.
 Projection runI(const Values& b, double tau) {
   Values x = b;
-  const int k = projectI(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  const int k = projectByQueue(x.data(), b.data(), tau, static_cast<int>(b.size()));
   return {x, k};
 }
 
@@ -32,19 +37,17 @@ Projection runD(const Values& b, const Values& d, double tau) {
   Values x = b;
   Values dWork = d;
   const int n = static_cast<int>(b.size());
-  const int k = projectD(x.data(), b.data(), dWork.data(), d.data(), tau, n);
+  const int k = projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, n);
   return {x, k};
 }
 
-bool sameBits(const Values& a, const Values& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
+using test::sameBits;
 
 bool allPositiveZero(const Values& x) {
   return std::all_of(x.begin(), x.end(), [](double v) { return v == 0 && !std::signbit(v); });
 }
 
-TEST(OneProjectorCore, WorkedExamples) {
+TEST(QueueProjection, WorkedExamples) {
   Projection i = runI({3, 1, 2}, 3);
   EXPECT_EQ(i.x, (Values{2, 0, 1}));
   EXPECT_EQ(i.nExtracted, 3);
@@ -53,7 +56,7 @@ TEST(OneProjectorCore, WorkedExamples) {
   EXPECT_EQ(d.nExtracted, 2);
 }
 
-TEST(OneProjectorCore, SmallCasesWithExactResults) {
+TEST(QueueProjection, SmallCasesWithExactResults) {
   struct Case {
     const char* what;
     Values b;
@@ -84,7 +87,7 @@ TEST(OneProjectorCore, SmallCasesWithExactResults) {
   }
 }
 
-TEST(OneProjectorCore, InfiniteEntriesOfTheSmallestWeightShareTheRadius) {
+TEST(QueueProjection, InfiniteEntriesOfTheSmallestWeightShareTheRadius) {
   // As the +Inf entries grow together, the ratios of the smallest weight
   // outgrow the others: x_i = tau / (count * d_min) there, 0 elsewhere.
   struct Case {
@@ -108,17 +111,17 @@ TEST(OneProjectorCore, InfiniteEntriesOfTheSmallestWeightShareTheRadius) {
   }
 }
 
-TEST(OneProjectorCore, RadiusFloor) {
+TEST(QueueProjection, RadiusFloor) {
   const double floor = std::ldexp(1.0, -52);
   const Values b = {-1, 0, 3e-16, 2};
   const Values d = {1, 2, 3, 4};
   for (double tau : {0.0, -0.0, -1.0, std::nextafter(floor, 0.0)}) {
     Values x = b;
     Values dWork = {9, 9, 9, 9};
-    EXPECT_EQ(projectI(x.data(), b.data(), tau, 4), 0);
+    EXPECT_EQ(projectByQueue(x.data(), b.data(), tau, 4), 0);
     EXPECT_TRUE(allPositiveZero(x)) << tau;
     x = b;
-    EXPECT_EQ(projectD(x.data(), b.data(), dWork.data(), d.data(), tau, 4), 0);
+    EXPECT_EQ(projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, 4), 0);
     EXPECT_TRUE(allPositiveZero(x)) << tau;
     EXPECT_EQ(dWork, (Values{9, 9, 9, 9})) << "dWork is not touched below the floor";
   }
@@ -131,7 +134,7 @@ TEST(OneProjectorCore, RadiusFloor) {
   EXPECT_TRUE(allPositiveZero(runI({-0.0, -1}, std::nextafter(floor, 0.0)).x));
 }
 
-TEST(OneProjectorCore, WithinTheRadiusReturnsBBitForBit) {
+TEST(QueueProjection, WithinTheRadiusReturnsBBitForBit) {
   const Values b = {-0.0, 0.1, -5, 0.3, 6.4};
   // Sum (or weighted sum) exactly equal to the radius counts as within it.
   const double sum = ((((0.0 + -0.0) + 0.1) + -5) + 0.3) + 6.4;
@@ -148,7 +151,7 @@ TEST(OneProjectorCore, WithinTheRadiusReturnsBBitForBit) {
   EXPECT_TRUE(sameBits(runD(b, d, HUGE_VAL).x, b));
 }
 
-TEST(OneProjectorCore, NanRadiusRunsEveryIteration) {
+TEST(QueueProjection, NanRadiusRunsEveryIteration) {
   const Values b = {3, 1, 2};
   for (const Projection& p : {runI(b, std::nan("")), runD(b, {1, 2, 3}, std::nan(""))}) {
     EXPECT_EQ(p.nExtracted, 3);
@@ -156,13 +159,13 @@ TEST(OneProjectorCore, NanRadiusRunsEveryIteration) {
   }
 }
 
-TEST(OneProjectorCore, NonPositiveLengthTouchesNothing) {
+TEST(QueueProjection, NonPositiveLengthTouchesNothing) {
   Values x = {7};
   Values dWork = {7};
   const Values b = {1};
   for (double tau : {0.0, 1.0, std::nan("")}) {
-    EXPECT_EQ(projectI(x.data(), b.data(), tau, 0), 0);
-    EXPECT_EQ(projectD(x.data(), b.data(), dWork.data(), b.data(), tau, -1), 0);
+    EXPECT_EQ(projectByQueue(x.data(), b.data(), tau, 0), 0);
+    EXPECT_EQ(projectByQueueWeighted(x.data(), b.data(), dWork.data(), b.data(), tau, -1), 0);
   }
   EXPECT_EQ(x, (Values{7}));
   EXPECT_EQ(dWork, (Values{7}));
@@ -198,7 +201,7 @@ void expectKkt(const Values& b, const Values& d, double tau, const Values& x) {
   }
 }
 
-TEST(OneProjectorCore, RandomProjectionsMeetOptimalityConditions) {
+TEST(QueueProjection, RandomProjectionsMeetOptimalityConditions) {
   std::mt19937_64 generator(2024);
   std::normal_distribution<double> normal(0.5, 2.0);
   std::uniform_real_distribution<double> weight(0.1, 3.0);
@@ -229,6 +232,78 @@ TEST(OneProjectorCore, RandomProjectionsMeetOptimalityConditions) {
       EXPECT_LE(kept, q.nExtracted);
     }
   }
+}
+
+// --- against the plain given walks -----------------------------------------
+
+using test::givenQuickSort;
+
+// The heap walks, with the removals in order of a descending sort (the heap
+// removes the same values in the same order; ties are equal values).
+Values givenI(const Values& b, double tau) {
+  Values x = b;
+  double s = 0;
+  for (double v : b) s += v;
+  if (s <= tau) return x;
+  Values u = b;
+  givenQuickSort(u.data(), 0, static_cast<int>(u.size()) - 1);
+  double f = -tau, theta = 0;
+  for (size_t j = 0; j < u.size(); ++j) {
+    f += u[j];
+    const double t = f / static_cast<double>(j + 1);
+    if (u[j] <= t) break;
+    theta = t;
+  }
+  for (size_t i = 0; i < b.size(); ++i) x[i] = theta >= b[i] ? 0.0 : b[i] - theta;
+  return x;
+}
+
+// The weighted walk as given, on the same heap routines.
+Values givenD(const Values& b, const Values& d, double tau) {
+  const int n = static_cast<int>(b.size());
+  Values x = b, dWork = d;
+  double s = 0;
+  for (int i = 0; i < n; ++i) {
+    s += x[i] * dWork[i];
+    x[i] = x[i] / dWork[i];
+  }
+  if (s <= tau) return b;
+  heapBuildPaired(n, x.data(), dWork.data());
+  double f = -tau, w = 0, theta = 0;
+  int h = n;
+  for (int j = 0; j < n; ++j) {
+    const double r = x[0], delta = dWork[0];
+    w += delta * delta;
+    f += (delta * delta) * r;
+    h = heapDeleteMaxPaired(h, x.data(), dWork.data());
+    if (r <= f / w) break;
+    theta = f / w;
+  }
+  for (int i = 0; i < n; ++i) x[i] = theta * d[i] >= b[i] ? 0.0 : b[i] - theta * d[i];
+  return x;
+}
+
+Values kernelD(const Values& b, const Values& d, double tau) {
+  Values x = b, dWork = d;
+  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  return x;
+}
+
+Values kernelI(const Values& b, double tau) {
+  Values x = b;
+  projectByQueue(x.data(), b.data(), tau, static_cast<int>(b.size()));
+  return x;
+}
+
+TEST(QueueProjection, OrdinaryInputsGiveTheGivenResultsBitForBit) {
+  int compared = 0;
+  test::forEachOrdinaryProjectionInput(
+      [&](const Values& b, double tau, const Values& d, double tauD, const std::string& where) {
+        EXPECT_TRUE(sameBits(kernelI(b, tau), givenI(b, tau))) << where;
+        EXPECT_TRUE(sameBits(kernelD(b, d, tauD), givenD(b, d, tauD))) << where;
+        ++compared;
+      });
+  EXPECT_EQ(compared, test::kOrdinaryProjectionInputs);
 }
 
 }  // namespace
