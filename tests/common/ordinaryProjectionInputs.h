@@ -1,6 +1,6 @@
 // The ordinary inputs of the projections: vectors whose sums stay inside the
 // double range and radii that do not vanish against the largest entry, on
-// which each kernel gives the results of its plain given form bit for bit.
+// which each kernel gives the results of its plain form bit for bit.
 // 7 lengths x 4 kinds (normal, large, small integers with ties, sparse) x 8.
 #ifndef QUILLON_TESTS_COMMON_ORDINARYPROJECTIONINPUTS_H
 #define QUILLON_TESTS_COMMON_ORDINARYPROJECTIONINPUTS_H

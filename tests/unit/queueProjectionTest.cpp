@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "givenQuickSort.h"
+#include "plainQuickSort.h"
 #include "heap.h"
 #include "ordinaryProjectionInputs.h"
 #include "queueProjection.h"
@@ -234,19 +234,19 @@ TEST(QueueProjection, RandomProjectionsMeetOptimalityConditions) {
   }
 }
 
-// --- against the plain given walks -----------------------------------------
+// --- against the plain walks -----------------------------------------
 
-using test::givenQuickSort;
+using test::plainQuickSort;
 
 // The heap walks, with the removals in order of a descending sort (the heap
 // removes the same values in the same order; ties are equal values).
-Values givenI(const Values& b, double tau) {
+Values plainWalkI(const Values& b, double tau) {
   Values x = b;
   double s = 0;
   for (double v : b) s += v;
   if (s <= tau) return x;
   Values u = b;
-  givenQuickSort(u.data(), 0, static_cast<int>(u.size()) - 1);
+  plainQuickSort(u.data(), 0, static_cast<int>(u.size()) - 1);
   double f = -tau, theta = 0;
   for (size_t j = 0; j < u.size(); ++j) {
     f += u[j];
@@ -258,8 +258,8 @@ Values givenI(const Values& b, double tau) {
   return x;
 }
 
-// The weighted walk as given, on the same heap routines.
-Values givenD(const Values& b, const Values& d, double tau) {
+// The weighted walk in its plain form, on the same heap routines.
+Values plainWalkD(const Values& b, const Values& d, double tau) {
   const int n = static_cast<int>(b.size());
   Values x = b, dWork = d;
   double s = 0;
@@ -295,12 +295,12 @@ Values kernelI(const Values& b, double tau) {
   return x;
 }
 
-TEST(QueueProjection, OrdinaryInputsGiveTheGivenResultsBitForBit) {
+TEST(QueueProjection, OrdinaryInputsGiveThePlainResultsBitForBit) {
   int compared = 0;
   test::forEachOrdinaryProjectionInput(
       [&](const Values& b, double tau, const Values& d, double tauD, const std::string& where) {
-        EXPECT_TRUE(sameBits(kernelI(b, tau), givenI(b, tau))) << where;
-        EXPECT_TRUE(sameBits(kernelD(b, d, tauD), givenD(b, d, tauD))) << where;
+        EXPECT_TRUE(sameBits(kernelI(b, tau), plainWalkI(b, tau))) << where;
+        EXPECT_TRUE(sameBits(kernelD(b, d, tauD), plainWalkD(b, d, tauD))) << where;
         ++compared;
       });
   EXPECT_EQ(compared, test::kOrdinaryProjectionInputs);

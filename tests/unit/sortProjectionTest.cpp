@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "givenQuickSort.h"
+#include "plainQuickSort.h"
 #include "ordinaryProjectionInputs.h"
 #include "sameBits.h"
 #include "sortProjection.h"
@@ -339,18 +339,18 @@ TEST(ProjectBySort, OptimalityOnRandomVectors) {
   EXPECT_GE(sortedCalls, 30);
 }
 
-// --- against the plain given forms ----------------------------------------
+// --- against the plain forms ----------------------------------------
 
-using test::givenQuickSort;
+using test::plainQuickSort;
 using test::sameBits;
 
-Values givenBySort(const Values& b, double tau) {
+Values plainBySort(const Values& b, double tau) {
   const int n = static_cast<int>(b.size());
   Values x = b;
   double total = 0;
   for (double v : b) total += v;
   if (tau >= total) return x;
-  givenQuickSort(x.data(), 0, n - 1);
+  plainQuickSort(x.data(), 0, n - 1);
   double theta = 0, running = -tau;
   for (int j = 1; j <= n; ++j) {
     running += x[j - 1];
@@ -368,11 +368,11 @@ Values kernelBySort(const Values& b, double tau) {
   return x;
 }
 
-TEST(ProjectBySort, OrdinaryInputsGiveTheGivenResultsBitForBit) {
+TEST(ProjectBySort, OrdinaryInputsGiveThePlainResultsBitForBit) {
   int compared = 0;
   test::forEachOrdinaryProjectionInput(
       [&](const Values& b, double tau, const Values&, double, const std::string& where) {
-        EXPECT_TRUE(sameBits(kernelBySort(b, tau), givenBySort(b, tau))) << where;
+        EXPECT_TRUE(sameBits(kernelBySort(b, tau), plainBySort(b, tau))) << where;
         ++compared;
       });
   EXPECT_EQ(compared, test::kOrdinaryProjectionInputs);
@@ -394,10 +394,10 @@ Values sortedBy(void (*sort)(double*, int, int), Values v) {
   return v;
 }
 
-TEST(QuickSort, GivesTheGivenSortedValues) {
-  // Inputs on which the given quicksort is quadratic (so that its depth
+TEST(QuickSort, GivesThePlainSortedValues) {
+  // Inputs on which the plain quicksort is quadratic (so that its depth
   // limit or its run of one-sided partitions hands ranges to std::sort)
-  // and random ones. The sorted values are those of the given quicksort,
+  // and random ones. The sorted values are those of the plain quicksort,
   // bit for bit where no -0 is among them (the two zeros compare equal, and
   // their order is the one thing the sorts may leave differently), and the
   // projections are the same bit for bit in every case.
@@ -435,22 +435,22 @@ TEST(QuickSort, GivesTheGivenSortedValues) {
         negativeZero |= b[static_cast<size_t>(i)] == 0 && std::signbit(b[static_cast<size_t>(i)]);
       }
       const std::string where = std::string(input.name) + ", n " + std::to_string(n);
-      EXPECT_TRUE(sameSorted(sortedBy(quickSort, b), sortedBy(givenQuickSort, b), !negativeZero))
+      EXPECT_TRUE(sameSorted(sortedBy(quickSort, b), sortedBy(plainQuickSort, b), !negativeZero))
           << where;
       double positive = 0;
       for (double v : b) positive += std::max(v, 0.0);
       for (double fraction : {0.01, 0.5}) {
         const double tau = std::max(fraction * positive, 1e-14);
-        // The total is negative for some of these: the copy, as given.
-        EXPECT_TRUE(sameBits(kernelBySort(b, tau), givenBySort(b, tau))) << where;
+        // The total is negative for some of these: the copy, as in the plain form.
+        EXPECT_TRUE(sameBits(kernelBySort(b, tau), plainBySort(b, tau))) << where;
       }
     }
   }
 }
 
-TEST(QuickSort, NaNValuesAsTheGivenQuickSortPlacesThem) {
+TEST(QuickSort, NaNValuesAsThePlainQuickSortPlacesThem) {
   // Fewer than 16 values never leave the quicksort: every array of up to 7
-  // values over {NaN, 0, 1, 2} is sorted and projected as given, bit for bit.
+  // values over {NaN, 0, 1, 2} is sorted and projected as in the plain form, bit for bit.
   const double values[] = {std::nan(""), 0, 1, 2};
   for (int n = 1; n <= 7; ++n) {
     int combinations = 1;
@@ -458,12 +458,12 @@ TEST(QuickSort, NaNValuesAsTheGivenQuickSortPlacesThem) {
     for (int code = 0; code < combinations; ++code) {
       Values b;
       for (int k = 0, c = code; k < n; ++k, c /= 4) b.push_back(values[c % 4]);
-      ASSERT_TRUE(sameBits(sortedBy(quickSort, b), sortedBy(givenQuickSort, b))) << code;
-      ASSERT_TRUE(sameBits(kernelBySort(b, 1), givenBySort(b, 1))) << code;
+      ASSERT_TRUE(sameBits(sortedBy(quickSort, b), sortedBy(plainQuickSort, b))) << code;
+      ASSERT_TRUE(sameBits(kernelBySort(b, 1), plainBySort(b, 1))) << code;
     }
   }
   // Long ordered and constant ranges with NaN among them end in O(n log n)
-  // (the given quicksort takes minutes at n = 1e6), as a permutation of the
+  // (the plain quicksort takes minutes at n = 1e6), as a permutation of the
   // values, the same on every call.
   for (int n : {16, 1000, 100000}) {
     for (int kind = 0; kind < 3; ++kind) {

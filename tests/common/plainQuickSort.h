@@ -1,14 +1,14 @@
-// The quicksort of the sort-based projection in its plain given form: the
+// The quicksort of the sort-based projection in its plain form: the
 // first value of each range as the pivot, largest first, the recursion on
 // the shorter side. The oracle of the sort and of the heap walk's removals.
-#ifndef QUILLON_TESTS_COMMON_GIVENQUICKSORT_H
-#define QUILLON_TESTS_COMMON_GIVENQUICKSORT_H
+#ifndef QUILLON_TESTS_COMMON_PLAINQUICKSORT_H
+#define QUILLON_TESTS_COMMON_PLAINQUICKSORT_H
 
 #include <utility>
 
 namespace quillon::test {
 
-inline void givenQuickSort(double* v, int left, int right) {
+inline void plainQuickSort(double* v, int left, int right) {
   while (left < right) {
     const double p = v[left];
     int i = left, j = right + 1;
@@ -22,10 +22,10 @@ inline void givenQuickSort(double* v, int left, int right) {
     }
     std::swap(v[left], v[j]);
     if (j - left < right - j) {
-      givenQuickSort(v, left, j - 1);
+      plainQuickSort(v, left, j - 1);
       left = j + 1;
     } else {
-      givenQuickSort(v, j + 1, right);
+      plainQuickSort(v, j + 1, right);
       right = j - 1;
     }
   }
@@ -33,4 +33,4 @@ inline void givenQuickSort(double* v, int left, int right) {
 
 }  // namespace quillon::test
 
-#endif  // QUILLON_TESTS_COMMON_GIVENQUICKSORT_H
+#endif  // QUILLON_TESTS_COMMON_PLAINQUICKSORT_H
