@@ -11,7 +11,9 @@
 % below) in interleaved rounds: a warm-up round, then the rounds, each calling
 % every contender once, forward in odd rounds and backward in even ones. A
 % ratio is formed in each round from that round's times; the table gives its
-% median and range, and a goal is met when the median meets it. The Octave
+% median and range. A goal is met when the median's interval (2nd to 6th of 7
+% ordered rounds) meets it, not met when none of the interval does, and 'on
+% the goal' when the interval straddles it. The Octave
 % peers are checked against the MEX results before they are timed. One line
 % of progress per row goes to stderr.
 %
@@ -20,7 +22,8 @@
 % with an index array whose LAST entry is invalid, so that every check runs to
 % the end and the call is rejected before any conversion or work, and once
 % with its first argument of the wrong class, rejected by the first check.
-% Both pay Octave's call and error overhead; their difference is the cost of
+% Both pay Octave's call and error overhead, and each measurement times 20
+% of them in a row; their difference is the cost of
 % the checks, given as a share of the accepted call. The projection gateways
 % check classes, shapes and tau only, a cost that does not grow with n: their
 % bound is the time of the same call on a 1-element b.
@@ -200,6 +203,40 @@ function w = spreadWords(ratios)
   end
 end
 
+% A distribution-free interval for the median of the rounds: the k-th
+% smallest and k-th largest value, with the largest k for which it misses
+% the true median with probability at most 15 % (2nd to 6th of 7: 87.5 %).
+function [lo, hi] = medianInterval(values)
+  s = sort(values(:));
+  n = numel(s);
+  k = 1;
+  while k < floor((n + 1) / 2) && 2 * sum(arrayfun(@(i) nchoosek(n, i), 0:k)) / 2 ^ n <= 0.15
+    k = k + 1;
+  end
+  lo = s(k);
+  hi = s(n - k + 1);
+end
+
+% 'met' when the whole interval of the median meets the goal (the largest
+% value that meets it), 'NOT met' when none of it does, 'on the goal' when
+% it straddles the goal: one run cannot decide such a line, and two runs
+% would fall on either side of it.
+function v = verdictOf(values, goal)
+  [lo, hi] = medianInterval(values);
+  if hi <= goal
+    v = 'met';
+  elseif lo > goal
+    v = 'NOT met';
+  else
+    v = 'on the goal';
+  end
+end
+
+function v = worseVerdict(a, b)
+  order = {'met', 'on the goal', 'NOT met'};
+  v = order{max(find(strcmp(order, a)), find(strcmp(order, b)))};
+end
+
 % One table line: the MEX times against the peer's, round by round; checks
 % holds the checks' share of the call in each round ([] for none); goalRatio
 % is the largest time ratio that meets the goal ([] for none, Inf when only
@@ -209,25 +246,34 @@ function report(csvFile, name, workload, unit, scale, tMex, peerName, tPeer, che
   ratios = tMex ./ tPeer;
   med = median(ratios);
   checksText = '-';
-  checksMet = true;
+  checksVerdict = 'met';
   if ~isempty(checks)
-    checksText = sprintf('%.2f %% (%.2f–%.2f %%)', 100 * median(checks), 100 * min(checks), ...
-                         100 * max(checks));
-    checksMet = median(checks) < 0.05;
+    [cLo, cHi] = medianInterval(checks);
+    checksText = sprintf('%.2f %% (%.2f–%.2f %%)', 100 * median(checks), 100 * cLo, 100 * cHi);
+    checksVerdict = verdictOf(checks, 0.05);
   end
   verdict = '-';
   if ~isempty(goalRatio)
-    if med <= goalRatio && checksMet, verdict = 'met'; else, verdict = 'NOT met'; end
+    verdict = worseVerdict(verdictOf(ratios, goalRatio), checksVerdict);
   end
-  fprintf('| %s (Octave) | %s | %s | %d | %.4g | %s | %.4g | %s (%s) | %s | %s | %s |\n', ...
+  [lo, hi] = medianInterval(ratios);
+  fprintf('| %s (Octave) | %s | %s | %d | %.4g | %s | %.4g | %s (%s) | %s | %s | %s | %s |\n', ...
           name, workload, unit, numel(ratios), scale * median(tMex), peerName, ...
-          scale * median(tPeer), words(med), spreadWords(ratios), checksText, goalText, verdict);
+          scale * median(tPeer), words(med), spreadWords(ratios), spreadWords([lo hi]), ...
+          checksText, goalText, verdict);
   if csvFile >= 0
-    fprintf(csvFile, '%s (Octave),"%s",%s,%d,%.6g,%s,%.6g,%.6g,%.6g,%.6g,"%s",%s\n', name, ...
-            workload, unit, numel(ratios), scale * median(tMex), peerName, ...
-            scale * median(tPeer), med, min(ratios), max(ratios), goalText, verdict);
+    fprintf(csvFile, '%s (Octave),"%s",%s,%d,%.6g,%s,%.6g,%.6g,%.6g,%.6g,%.6g,%.6g,"%s",%s\n', ...
+            name, workload, unit, numel(ratios), scale * median(tMex), peerName, ...
+            scale * median(tPeer), med, min(ratios), max(ratios), lo, hi, goalText, verdict);
   end
   fprintf(stderr, '  %s, %s: %d rounds\n', name, workload, numel(ratios));
+end
+
+% A toolkit function (t(:, 1)) against the same work by hand around the raw
+% call (t(:, 2)): the wrapper may add at most 5 %.
+function toolkitRow(csvFile, name, workload, t)
+  report(csvFile, name, workload, 's/call', 1, t(:, 1), 'by hand around the raw call', ...
+         t(:, 2), [], 1.05, 'at most 5 % slower than by hand');
 end
 
 if ~exist('quillonBenchRounds', 'var'), quillonBenchRounds = 7; end
@@ -236,14 +282,20 @@ csvFile = -1;
 if exist('quillonBenchCsv', 'var')
   csvFile = fopen(quillonBenchCsv, 'w');
   fprintf(csvFile, ['kernel,workload,unit,rounds,kernel_median,peer,peer_median,' ...
-                    'ratio_median,ratio_min,ratio_max,goal,verdict\n']);
+                    'ratio_median,ratio_min,ratio_max,ratio_low,ratio_high,goal,verdict\n']);
 end
+
+% Each measurement of a rejected call times this many in a row: one call is a
+% few hundred microseconds, mostly Octave's error path, whose jitter would
+% otherwise swamp the difference of two such calls.
+rejectRepeats = 20;
 
 randn('seed', 1); rand('seed', 1);
 fprintf(['\n| function | workload | unit | rounds | MEX call, median | Octave peer | ' ...
          'peer, median | MEX against peer: median (range over the rounds) | ' ...
-         'argument checks: share of the call, median (range) | goal | verdict |\n']);
-fprintf('|---|---|---|---:|---:|---|---:|---|---|---|---|\n');
+         'interval of the median | argument checks: share of the call, median ' ...
+         '(interval) | goal | verdict |\n']);
+fprintf('|---|---|---|---:|---:|---|---:|---|---|---|---|---|\n');
 
 % --- projections -------------------------------------------------------------
 n = 1e6;
@@ -281,8 +333,9 @@ t = interleaved({{@() Quillon_linkCovariates(nodeFeatures, g.edgeEnds + 0), 1, 1
                  {@() cat(2, nodeFeatures(:, :, g.edgeEnds(:, 1)), ...
                           nodeFeatures(:, :, g.edgeEnds(:, 2))), 1, 1}, ...
                  {@() expectRejected(@() Quillon_linkCovariates(nodeFeatures, badEnds + 0)), ...
-                  1, 1}, ...
-                 {@() expectRejected(@() Quillon_linkCovariates('x', badEnds + 0)), 1, 1}}, rounds);
+                  1, rejectRepeats}, ...
+                 {@() expectRejected(@() Quillon_linkCovariates('x', badEnds + 0)), 1, ...
+                  rejectRepeats}}, rounds);
 report(csvFile, 'Quillon_linkCovariates', '32x32, 100 inst, 10 node feat', 's/call', 1, ...
        t(:, 1), 'indexing', t(:, 2), (t(:, 3) - t(:, 4)) ./ t(:, 1), Inf, 'checks < 5 %');
 
@@ -323,7 +376,7 @@ for tied = [1 0]
   t = interleaved({{callSkip, 1, 1}, {call, 1, 1}, ...
                    {@() plPeer(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, g, tied), ...
                     1, 1}, ...
-                   {rejectLate, 1, 1}, {rejectEarly, 1, 1}}, rounds);
+                   {rejectLate, 1, rejectRepeats}, {rejectEarly, 1, rejectRepeats}}, rounds);
   checks = t(:, 4) - t(:, 5);
   report(csvFile, 'Quillon_condLikCurv', ...
          sprintf('32x32, 5/10 feat, 100 inst, tied=%d, [] curvature', tied), 's/call', 1, ...
@@ -364,9 +417,9 @@ for m = 1:rows(models)
                      {@() draw(10), 1, 1}, ...
                      {@() expectRejected(@() Quillon_chainDraw(nodePot, edgePot, ...
                           g.edgeEnds + 0, nStates, g.nodeEdgeStart + 0, badList + 0, 10)), ...
-                      1, 1}, ...
+                      1, rejectRepeats}, ...
                      {@() expectRejected(@() Quillon_chainDraw('x', edgePot, g.edgeEnds + 0, ...
-                          nStates, g.nodeEdgeStart + 0, badList + 0, 10)), 1, 1}}];
+                          nStates, g.nodeEdgeStart + 0, badList + 0, 10)), 1, rejectRepeats}}];
   end
   t = interleaved(calls, rounds);
   report(csvFile, 'Quillon_chainDraw', workload, 'ns/update', 1e9, t(:, 1), ...
@@ -390,24 +443,10 @@ function t = medianTime(f, repeats)
   t = median(times);
 end
 
-function printToolkitRow(name, workload, tWrapper, tRaw)
-  fprintf('| %s | %s | %.4g s | %.4g s | %+.1f%% | < 5%% |\n', name, workload, tWrapper, tRaw, ...
-          100 * (tWrapper / tRaw - 1));
-end
-
-function [tA, tB] = alternatingTimes(fA, fB, repeats, nResults)
-  % Medians of the two calls timed in turn, so that a change of the machine's
-  % load meets both; each call asked for nResults results.
-  times = zeros(repeats, 2);
-  results = cell(1, nResults);
-  calls = {fA, fB};
-  for k = 1:repeats
-    for c = 1:2
-      tic; [results{:}] = calls{c}(); times(k, c) = toc;
-    end
-  end
-  tA = median(times(:, 1));
-  tB = median(times(:, 2));
+% Calls f for three results, as a fit asks for the objective, gradient and
+% curvature.
+function threeResults(f)
+  [~, ~, ~] = f();
 end
 
 function [f, g, H] = handWrittenObjective(G, theta, X, Z, labels, nF)
@@ -430,15 +469,13 @@ function [f, g, H] = handWrittenObjective(G, theta, X, Z, labels, nF)
   H = [Hww, Hvw'; Hvw, Hvv];
 end
 
-fprintf('\n| toolkit function | workload | toolkit call | by hand around the raw call | overhead | goal |\n');
-fprintf('|---|---|---|---|---|---|\n');
 G = quillon_graph('grid', 32, 32);
 nodeFeatures = randn(nI, 10, G.nNodes);
 assert(isequal(quillon_edgeFeatures(G, nodeFeatures), ...
                Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0)));
-[tWrapper, tRaw] = alternatingTimes(@() quillon_edgeFeatures(G, nodeFeatures), ...
-                                    @() Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0), 15, 1);
-printToolkitRow('quillon_edgeFeatures', '32x32, 100 inst, 10 node feat', tWrapper, tRaw);
+t = interleaved({{@() quillon_edgeFeatures(G, nodeFeatures), 1, 1}, ...
+                 {@() Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0), 1, 1}}, rounds);
+toolkitRow(csvFile, 'quillon_edgeFeatures', '32x32, 100 inst, 10 node feat', t);
 
 X = randn(nI, nF, G.nNodes);
 Z = quillon_edgeFeatures(G, X);
@@ -447,10 +484,11 @@ theta = 0.1 * randn(nF + size(Z, 2), 1);
 [f1, g1, H1] = quillon_pseudoLik(G, theta, X, Z, labels, true);
 [f2, g2, H2] = handWrittenObjective(G, theta, X, Z, labels, nF);
 assert(f1 == f2 && isequal(g1, g2) && isequal(H1, H2));
-[tWrapper, tRaw] = alternatingTimes(@() quillon_pseudoLik(G, theta, X, Z, labels, true), ...
-                                    @() handWrittenObjective(G, theta, X, Z, labels, nF), 9, 3);
-printToolkitRow('quillon_pseudoLik', sprintf('32x32, %d/%d feat, 100 inst, tied, [f, g, H]', ...
-                nF, size(Z, 2)), tWrapper, tRaw);
+t = interleaved({{@() threeResults(@() quillon_pseudoLik(G, theta, X, Z, labels, true)), 1, 1}, ...
+                 {@() threeResults(@() handWrittenObjective(G, theta, X, Z, labels, nF)), 1, ...
+                  1}}, rounds);
+toolkitRow(csvFile, 'quillon_pseudoLik', ...
+           sprintf('32x32, %d/%d feat, 100 inst, tied, [f, g, H]', nF, size(Z, 2)), t);
 
 G = quillon_graph('grid', 100, 100);
 nodePot = 0.5 + 1.5 * rand(G.nNodes, 2);
@@ -460,8 +498,8 @@ rawSample = @() Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + 0, nStates, ...
                                   G.nodeEdgeStart + 0, G.nodeEdgeList + 0, 10);
 Quillon_seedDraws(3); expected = rawSample();
 assert(isequal(quillon_sample(G, nodePot, edgePot, 10, 'seed', 3), expected));
-[tWrapper, tRaw] = alternatingTimes(@() quillon_sample(G, nodePot, edgePot, 10), rawSample, 15, 1);
-printToolkitRow('quillon_sample', '2 states, 100x100 grid, 10 sweeps', tWrapper, tRaw);
+t = interleaved({{@() quillon_sample(G, nodePot, edgePot, 10), 1, 5}, {rawSample, 1, 5}}, rounds);
+toolkitRow(csvFile, 'quillon_sample', '2 states, 100x100 grid, 10 sweeps', t);
 
 % Building the graph arrays of 10^6 edges, from each form.
 G = quillon_graph('grid', 1000, 500);

@@ -8,7 +8,9 @@ bench_* program runs its rows (a workload: the kernel and its peers) in one
 process, row by row: a warm-up round, then R rounds (default 7) in which the
 contenders run one after another, in alternating order. A ratio is formed in
 each round from the two times of that round, and the table gives its median
-and its range over the rounds; a goal is met when the median meets it. With
+and its range over the rounds. A goal is met when the median's interval (the
+2nd to the 6th of 7 ordered rounds) meets it, not met when none of the
+interval does, and "on the goal" when the interval straddles it. With
 --octave it also runs bench/octave_bench.m in octave-cli on BUILD_DIR/octave,
 which does the same at the Octave level.
 
@@ -19,6 +21,7 @@ generator floor). Progress goes to stderr.
 """
 import csv
 import io
+import math
 import os
 import statistics
 import subprocess
@@ -62,6 +65,40 @@ def spread(ratios):
     return f"{1 / lo:.2f} x faster – {hi:.2f} x slower"
 
 
+def median_interval(values, miss=0.15):
+    """A distribution-free interval for the median of the rounds: the k-th
+    smallest and k-th largest value, with the largest k for which the interval
+    misses the true median with probability at most `miss` (2nd to 6th of 7
+    rounds: 87.5 %)."""
+    s = sorted(values)
+    n = len(s)
+    k, tail = 1, 0.0
+    while k < (n + 1) // 2:
+        tail += math.comb(n, k - 1) / 2 ** n
+        if 2 * (tail + math.comb(n, k) / 2 ** n) > miss:
+            break
+        k += 1
+    return s[k - 1], s[n - k]
+
+
+def verdict(ratios, goal):
+    """'met' when the whole interval of the median meets the goal (the
+    largest ratio that meets it), 'NOT met' when none of it does, 'on the
+    goal' when it straddles the goal: a run cannot tell those apart, and two
+    runs would fall on either side."""
+    lo, hi = median_interval(ratios)
+    if hi <= goal:
+        return "met"
+    if lo > goal:
+        return "NOT met"
+    return "on the goal"
+
+
+def interval(ratios):
+    lo, hi = median_interval(ratios)
+    return spread([lo, hi])
+
+
 def goal_words(goal, peer):
     return f"not slower than {peer}" if goal == 1 else f"at most {goal:g} x slower than {peer}"
 
@@ -89,19 +126,22 @@ class Table:
             "kernel_median": statistics.median(k), "peer": label or peer,
             "peer_median": statistics.median(p), "ratio_median": median,
             "ratio_min": min(ratios), "ratio_max": max(ratios),
+            "ratio_low": median_interval(ratios)[0], "ratio_high": median_interval(ratios)[1],
             "goal": goal_words(goal, label or peer) if goal else "-",
-            "verdict": "-" if goal is None else ("met" if median <= goal else "NOT met"),
+            "verdict": "-" if goal is None else verdict(ratios, goal),
+            "interval": interval(ratios),
             "others": other_text, "spread": spread(ratios)})
 
     def markdown(self):
         out = ["| kernel | workload | unit | rounds | kernel, median | peer | peer, median | "
-               "kernel against peer: median (range over the rounds) | goal | verdict | "
-               "other peers and parts: median (kernel against the peer) |",
-               "|---|---|---|---:|---:|---|---:|---|---|---|---|"]
+               "kernel against peer: median (range over the rounds) | interval of the median | "
+               "goal | verdict | other peers and parts: median (kernel against the peer) |",
+               "|---|---|---|---:|---:|---|---:|---|---|---|---|---|"]
         for t in self.lines:
             out.append(f"| {t['kernel']} | {t['workload']} | {t['unit']} | {t['rounds']} | "
                        f"{t['kernel_median']:.3g} | {t['peer']} | {t['peer_median']:.3g} | "
-                       f"{faster_or_slower(t['ratio_median'])} ({t['spread']}) | {t['goal']} | "
+                       f"{faster_or_slower(t['ratio_median'])} ({t['spread']}) | {t['interval']} | "
+                       f"{t['goal']} | "
                        f"{t['verdict']} | {t['others']} |")
         return "\n".join(out)
 
@@ -122,7 +162,12 @@ per node (one rand() each, the floor as the Octave script measures it);
 pseudo-likelihood). "layout copy" copies both feature arrays of the call into
 an instance-contiguous layout, per term. Times are medians over the rounds
 (ns per element, node update, term or result entry); a ratio is formed in
-each round from that round's two times.""".strip()
+each round from that round's two times. "Interval of the median": the 2nd
+smallest to the 2nd largest ratio of the 7 rounds, which holds the true
+median with probability 87.5 % whatever the distribution of the rounds.
+Verdicts: "met" when the whole interval meets the goal, "NOT met" when none
+of it does, "on the goal" when it straddles the goal: one run cannot decide
+such a line, and two runs would fall on either side of it.""".strip()
 
 
 def build_table(data):
@@ -253,7 +298,8 @@ def main():
     png = write_plot(data, out_dir)
 
     fields = ["kernel", "workload", "unit", "rounds", "kernel_median", "peer", "peer_median",
-              "ratio_median", "ratio_min", "ratio_max", "goal", "verdict"]
+              "ratio_median", "ratio_min", "ratio_max", "ratio_low", "ratio_high", "goal",
+              "verdict"]
     summary = os.path.join(out_dir, "summary.csv")
     with open(summary, "w", newline="") as f:
         writer = csv.DictWriter(f, fields, extrasaction="ignore")
