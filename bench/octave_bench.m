@@ -56,6 +56,17 @@ function times = interleaved(calls, rounds)
   end
 end
 
+% nodeEdgeList with its last entry spoiled: the last node lists its previous
+% edge twice. The graph check runs to that entry, and the fault (an edge
+% listed under one of its ends more often than it ends there) is worded
+% without the scans of the reuse hint: the rejected call costs about the
+% checks of an accepted one (a fault adds one scan of edgeEnds).
+function badList = lateFault(g)
+  badList = g.nodeEdgeList;
+  assert(g.nodeEdgeStart(end) - g.nodeEdgeStart(end - 1) >= 2);
+  badList(end) = badList(end - 1);
+end
+
 % Calls f, which must be rejected with an error.
 function expectRejected(f)
   rejected = false;
@@ -346,7 +357,7 @@ edgeFeatures = randn(nI, nEF, g.nEdges);
 labels = int32(1 + (rand(nI, g.nNodes) > 0.5));
 nodePot = 0.5 + 1.5 * rand(g.nNodes, 2, nI);
 edgePot = 0.5 + 1.5 * rand(2, 2, g.nEdges, nI);
-badList = g.nodeEdgeList; badList(end) = badList(1);
+badList = lateFault(g);
 for tied = [1 0]
   if tied, np = nF; nep = nEF; else np = nF * g.nNodes; nep = nEF * g.nEdges; end
   nodeGrad = zeros(np, 1); edgeGrad = zeros(nep, 1);
@@ -412,7 +423,7 @@ for m = 1:rows(models)
   if k == 2
     % The user's loop, one sweep, and the checks held against a call of 10 sweeps.
     s0 = double(draw(1));
-    badList = g.nodeEdgeList; badList(end) = badList(1);
+    badList = lateFault(g);
     calls = [calls, {{@() octaveSweep(nodePot, edgePot, g, s0), g.nNodes, 1}, ...
                      {@() draw(10), 1, 1}, ...
                      {@() expectRejected(@() Quillon_chainDraw(nodePot, edgePot, ...
