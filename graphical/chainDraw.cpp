@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 namespace quillon {
 
@@ -69,29 +70,41 @@ void normalise(int k, double* condProb) {
 // 0 + x is x for every x but -0, and a -0 in place of +0 changes no
 // comparison; the one sum it can change is a total of zeros, +0 against -0,
 // and then every probability is 0/0, a NaN, either way.
+// f(0), f(1), ..., f(K-1), in this order, written out by the compiler at any
+// optimisation level, so that arrays indexed by the state live in registers.
+template <typename F, int... S>
+inline void forEachOf(F&& f, std::integer_sequence<int, S...>) {
+  (f(S), ...);
+}
+
+template <int K, typename F>
+inline void forEachState(F&& f) {
+  forEachOf(f, std::make_integer_sequence<int, K>{});
+}
+
 template <int K>
 int drawFixedStates(const double* nodePot, const double* edgePot, const int* edgeEnds,
                     const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample,
                     size_t rows, size_t m, int nEdges, int n, double uniformDraw) {
   double c[K];
-  for (int s = 0; s < K; ++s) c[s] = nodePot[static_cast<size_t>(n) + rows * s];
+  forEachState<K>([&](int s) { c[s] = nodePot[static_cast<size_t>(n) + rows * s]; });
   for (int j = nodeEdgeStart[n]; j < nodeEdgeStart[n + 1]; ++j) {
     const EdgeSlice slice = edgeSlice(edgePot, edgeEnds, sample, m, nEdges, n, nodeEdgeList[j]);
-    for (int s = 0; s < K; ++s) c[s] *= slice.base[slice.stride * s];
+    forEachState<K>([&](int s) { c[s] *= slice.base[slice.stride * s]; });
   }
   double total = c[0];
-  for (int s = 1; s < K; ++s) total += c[s];
+  forEachState<K - 1>([&](int s) { total += c[s + 1]; });
   double p[K];
-  for (int s = 0; s < K; ++s) p[s] = c[s] / total;
+  forEachState<K>([&](int s) { p[s] = c[s] / total; });
   bool above[K];
-  double running = p[0];
-  above[0] = running > uniformDraw;
-  for (int s = 1; s < K; ++s) {
-    running += p[s];
+  double running = 0;
+  forEachState<K>([&](int s) {
+    running = s == 0 ? p[0] : running + p[s];
     above[s] = running > uniformDraw;
-  }
+  });
+  // The first state above the draw: selects from the last state down.
   int state = sample[n];
-  for (int s = K - 1; s >= 0; --s) state = above[s] ? s : state;
+  forEachState<K>([&](int s) { state = above[K - 1 - s] ? K - 1 - s : state; });
   return state;
 }
 
@@ -99,8 +112,8 @@ int drawFixedStates(const double* nodePot, const double* edgePot, const int* edg
 bool hasFixedPath(int k) { return k >= 2 && k <= 5; }
 
 int drawFixedPath(const double* nodePot, const double* edgePot, const int* edgeEnds,
-                  const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample,
-                  size_t rows, size_t m, int nEdges, int n, int k, double uniformDraw) {
+                  const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample, size_t rows,
+                  size_t m, int nEdges, int n, int k, double uniformDraw) {
   switch (k) {
     case 2:
       return drawFixedStates<2>(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,

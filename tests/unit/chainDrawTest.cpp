@@ -330,8 +330,8 @@ void referenceChainDraw(const double* nodePot, const double* edgePot, const int*
 
 // How the random models below fill their potentials.
 struct PotentialKinds {
-  int maxStateLimit;        // maxState is 1 to this
-  bool signedZeros;         // also -0 potentials, and rows of zeros of both signs
+  int maxStateLimit;           // maxState is 1 to this
+  bool signedZeros;            // also -0 potentials, and rows of zeros of both signs
   bool allAtMaxState = false;  // every node with maxState states
 };
 
@@ -343,12 +343,14 @@ void expectSameAsThePlainLoops(std::mt19937& generator, int trial, const Potenti
   const int nNodes = 1 + static_cast<int>(generator() % 12);
   const int maxState = 1 + static_cast<int>(generator() % kinds.maxStateLimit);
   std::vector<int> nStates(static_cast<size_t>(nNodes));
-  for (int& k : nStates) k = trial % 3 == 0 ? maxState : 1 + static_cast<int>(generator() % maxState);
+  for (int& k : nStates)
+    k = trial % 3 == 0 ? maxState : 1 + static_cast<int>(generator() % maxState);
   if (trial % 3 == 1) std::fill(nStates.begin(), nStates.end(), std::min(2, maxState));
   if (kinds.allAtMaxState) std::fill(nStates.begin(), nStates.end(), maxState);
   std::vector<std::pair<int, int>> edges;
   for (int e = 0; e < nNodes + 3; ++e) {
-    edges.push_back({static_cast<int>(generator() % nNodes), static_cast<int>(generator() % nNodes)});
+    edges.push_back(
+        {static_cast<int>(generator() % nNodes), static_cast<int>(generator() % nNodes)});
   }
   const int nEdges = static_cast<int>(edges.size());
   std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
@@ -382,9 +384,8 @@ void expectSameAsThePlainLoops(std::mt19937& generator, int trial, const Potenti
   std::vector<int> expected(static_cast<size_t>(nNodes)), actual(expected);
   std::vector<double> work(static_cast<size_t>(maxState));
   std::srand(100 + trial);
-  referenceChainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(),
-                     start.data(), list.data(), nNodes, maxState, nEdges, nSweeps,
-                     expected.data(), work.data());
+  referenceChainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
+                     list.data(), nNodes, maxState, nEdges, nSweeps, expected.data(), work.data());
   const int nextExpected = std::rand();
   std::srand(100 + trial);
   chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
@@ -421,7 +422,8 @@ TEST(ChainDraw, FiveStateChainGivesTheStatesOfThePlainLoops) {
   const test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, nNodes);
   std::mt19937 generator(4);
   std::uniform_real_distribution<double> uniform(0.1, 4.0);
-  std::vector<double> nodePot(static_cast<size_t>(nNodes * k)), edgePot(static_cast<size_t>(k * k * nEdges));
+  std::vector<double> nodePot(static_cast<size_t>(nNodes * k)),
+      edgePot(static_cast<size_t>(k * k * nEdges));
   for (double& p : nodePot) p = uniform(generator);
   for (double& p : edgePot) p = uniform(generator);
   const std::vector<int> nStates(static_cast<size_t>(nNodes), k);
