@@ -55,6 +55,18 @@ void normalise(int k, double* condProb) {
   for (int s = 0; s < k; ++s) condProb[s] /= total;
 }
 
+// f(0), f(1), ..., f(K-1), in this order, written out by the compiler at any
+// optimisation level, so that arrays indexed by the state live in registers.
+template <typename F, int... S>
+inline void forEachOf(F&& f, std::integer_sequence<int, S...>) {
+  (f(S), ...);
+}
+
+template <int K, typename F>
+inline void forEachState(F&& f) {
+  forEachOf(f, std::make_integer_sequence<int, K>{});
+}
+
 // One update of a node with K states, the arithmetic of the general path
 // with every value in registers: the products in list order, the total
 // summed from state 0, each probability divided by it (the K divisions
@@ -70,18 +82,6 @@ void normalise(int k, double* condProb) {
 // 0 + x is x for every x but -0, and a -0 in place of +0 changes no
 // comparison; the one sum it can change is a total of zeros, +0 against -0,
 // and then every probability is 0/0, a NaN, either way.
-// f(0), f(1), ..., f(K-1), in this order, written out by the compiler at any
-// optimisation level, so that arrays indexed by the state live in registers.
-template <typename F, int... S>
-inline void forEachOf(F&& f, std::integer_sequence<int, S...>) {
-  (f(S), ...);
-}
-
-template <int K, typename F>
-inline void forEachState(F&& f) {
-  forEachOf(f, std::make_integer_sequence<int, K>{});
-}
-
 template <int K>
 int drawFixedStates(const double* nodePot, const double* edgePot, const int* edgeEnds,
                     const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample,
