@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 namespace quillon {
 
@@ -54,28 +55,79 @@ void normalise(int k, double* condProb) {
   for (int s = 0; s < k; ++s) condProb[s] /= total;
 }
 
-// One update of a node with two states, the same arithmetic as the general
-// path in registers: the products in list order, the total summed from 0,
-// both probabilities divided by it, and the draw taken by selects.
-int drawTwoStates(const double* nodePot, const double* edgePot, const int* edgeEnds,
-                  const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample,
-                  size_t rows, size_t m, int nEdges, int n, double uniformDraw) {
-  double c0 = nodePot[static_cast<size_t>(n)];
-  double c1 = nodePot[static_cast<size_t>(n) + rows];
+// f(0), f(1), ..., f(K-1), in this order, written out by the compiler at any
+// optimisation level, so that arrays indexed by the state live in registers.
+template <typename F, int... S>
+inline void forEachOf(F&& f, std::integer_sequence<int, S...>) {
+  (f(S), ...);
+}
+
+template <int K, typename F>
+inline void forEachState(F&& f) {
+  forEachOf(f, std::make_integer_sequence<int, K>{});
+}
+
+// One update of a node with K states, the arithmetic of the general path
+// with every value in registers: the products in list order, the total
+// summed from state 0, each probability divided by it (the K divisions
+// independent of one another), the running sum compared with the draw, and
+// the first state above it taken by selects instead of a data-dependent
+// branch. The update is a dependent chain (node n's potentials need the new
+// states of the nodes before it), so uniformDraw is drawn by the caller
+// before the potentials are read and the generator's time overlaps with the
+// chain.
+//
+// The general path starts the total and the running sum from 0. Starting
+// them from their first term instead gives the same state for every input:
+// 0 + x is x for every x but -0, and a -0 in place of +0 changes no
+// comparison; the one sum it can change is a total of zeros, +0 against -0,
+// and then every probability is 0/0, a NaN, either way.
+template <int K>
+int drawFixedStates(const double* nodePot, const double* edgePot, const int* edgeEnds,
+                    const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample,
+                    size_t rows, size_t m, int nEdges, int n, double uniformDraw) {
+  double c[K];
+  forEachState<K>([&](int s) { c[s] = nodePot[static_cast<size_t>(n) + rows * s]; });
   for (int j = nodeEdgeStart[n]; j < nodeEdgeStart[n + 1]; ++j) {
     const EdgeSlice slice = edgeSlice(edgePot, edgeEnds, sample, m, nEdges, n, nodeEdgeList[j]);
-    c0 *= slice.base[0];
-    c1 *= slice.base[slice.stride];
+    forEachState<K>([&](int s) { c[s] *= slice.base[slice.stride * s]; });
   }
-  double total = 0;
-  total += c0;
-  total += c1;
+  double total = c[0];
+  forEachState<K - 1>([&](int s) { total += c[s + 1]; });
+  double p[K];
+  forEachState<K>([&](int s) { p[s] = c[s] / total; });
+  bool above[K];
   double running = 0;
-  running += c0 / total;
-  const bool takeFirst = running > uniformDraw;
-  running += c1 / total;
-  const int second = running > uniformDraw ? 1 : sample[n];
-  return takeFirst ? 0 : second;
+  forEachState<K>([&](int s) {
+    running = s == 0 ? p[0] : running + p[s];
+    above[s] = running > uniformDraw;
+  });
+  // The first state above the draw: selects from the last state down.
+  int state = sample[n];
+  forEachState<K>([&](int s) { state = above[K - 1 - s] ? K - 1 - s : state; });
+  return state;
+}
+
+// The state counts with a register path.
+bool hasFixedPath(int k) { return k >= 2 && k <= 5; }
+
+int drawFixedPath(const double* nodePot, const double* edgePot, const int* edgeEnds,
+                  const int* nodeEdgeStart, const int* nodeEdgeList, const int* sample, size_t rows,
+                  size_t m, int nEdges, int n, int k, double uniformDraw) {
+  switch (k) {
+    case 2:
+      return drawFixedStates<2>(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
+                                rows, m, nEdges, n, uniformDraw);
+    case 3:
+      return drawFixedStates<3>(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
+                                rows, m, nEdges, n, uniformDraw);
+    case 4:
+      return drawFixedStates<4>(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
+                                rows, m, nEdges, n, uniformDraw);
+    default:
+      return drawFixedStates<5>(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
+                                rows, m, nEdges, n, uniformDraw);
+  }
 }
 
 void toOneBased(int nNodes, int* sample) {
@@ -102,9 +154,9 @@ void chainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds
   for (int sweep = 0; sweep < nSweeps; ++sweep) {
     for (int n = 0; n < nNodes; ++n) {
       const int k = nStates[n];
-      if (k == 2) {
-        sample[n] = drawTwoStates(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
-                                  rows, m, nEdges, n, uniformDraw());
+      if (hasFixedPath(k)) {
+        sample[n] = drawFixedPath(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample,
+                                  rows, m, nEdges, n, k, uniformDraw());
         continue;
       }
       conditionalPotentials(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample, rows,

@@ -160,6 +160,24 @@ TEST(ChainDraw, OneStateNodesAndZeroProbabilityStates) {
   }
 }
 
+// One node whose running sum equals the draw exactly at state t: potential
+// u = r / (RAND_MAX + 1) at t, 1 - u at t + 1 and 0 elsewhere, a total of 1,
+// all exact. The strict comparison passes over t to t + 1, for every t of
+// every state count (the register paths and the general path).
+TEST(ChainDraw, RunningSumEqualToTheDrawIsNotEnoughAtAnyState) {
+  for (int k = 2; k <= 7; ++k) {
+    for (int t = 0; t + 1 < k; ++t) {
+      const unsigned seed = static_cast<unsigned>(10 * k + t);
+      const std::vector<int> r = streamFrom(seed, 2);
+      const double u = scaled(r[1]);
+      Model model({k}, k, {});
+      for (int s = 0; s < k; ++s) model.node(0, s) = s == t ? u : s == t + 1 ? 1 - u : 0.0;
+      std::srand(seed);
+      EXPECT_EQ(model.draw(1)[0], t + 2) << k << " states, tie at state " << t + 1;
+    }
+  }
+}
+
 // Node 2 has no edges, between two coupled nodes: its state follows from its
 // own potentials and the draw of its update alone.
 TEST(ChainDraw, NodeWithoutEdgesFollowsItsPotentials) {
@@ -310,51 +328,118 @@ void referenceChainDraw(const double* nodePot, const double* edgePot, const int*
   for (int n = 0; n < nNodes; ++n) sample[n] += 1;
 }
 
+// How the random models below fill their potentials.
+struct PotentialKinds {
+  int maxStateLimit;           // maxState is 1 to this
+  bool signedZeros;            // also -0 potentials, and rows of zeros of both signs
+  bool allAtMaxState = false;  // every node with maxState states
+};
+
+// One random model (a multigraph with self-loops, some zero, NaN and
+// infinite potentials) drawn from `generator`, sampled by the kernel and by
+// the plain loops from the same seed: the same states and the same number of
+// rand() calls.
+void expectSameAsThePlainLoops(std::mt19937& generator, int trial, const PotentialKinds& kinds) {
+  const int nNodes = 1 + static_cast<int>(generator() % 12);
+  const int maxState = 1 + static_cast<int>(generator() % kinds.maxStateLimit);
+  std::vector<int> nStates(static_cast<size_t>(nNodes));
+  for (int& k : nStates)
+    k = trial % 3 == 0 ? maxState : 1 + static_cast<int>(generator() % maxState);
+  if (trial % 3 == 1) std::fill(nStates.begin(), nStates.end(), std::min(2, maxState));
+  if (kinds.allAtMaxState) std::fill(nStates.begin(), nStates.end(), maxState);
+  std::vector<std::pair<int, int>> edges;
+  for (int e = 0; e < nNodes + 3; ++e) {
+    edges.push_back(
+        {static_cast<int>(generator() % nNodes), static_cast<int>(generator() % nNodes)});
+  }
+  const int nEdges = static_cast<int>(edges.size());
+  std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
+  for (int e = 0; e < nEdges; ++e) {
+    edgeEnds[e] = edges[e].first;
+    edgeEnds[nEdges + e] = edges[e].second;
+  }
+  test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, nNodes);
+  std::vector<int>& start = lists.start;
+  std::vector<int>& list = lists.list;
+  std::uniform_real_distribution<double> uniform(0.0, 3.0);
+  std::vector<double> nodePot(static_cast<size_t>(nNodes * maxState));
+  std::vector<double> edgePot(static_cast<size_t>(maxState * maxState * nEdges));
+  for (double& p : nodePot) p = generator() % 7 == 0 ? 0.0 : uniform(generator);
+  for (double& p : edgePot) {
+    const unsigned kind = generator() % 29;
+    p = kind == 0 ? 0.0 : kind == 1 ? kNaN : kind == 2 ? kInf : uniform(generator);
+  }
+  if (kinds.signedZeros) {
+    for (double& p : nodePot) {
+      if (generator() % 5 == 0) p = -0.0;
+    }
+    // A node whose potentials are all zeros, of both signs or of one.
+    const int n = static_cast<int>(generator() % nNodes);
+    const unsigned signs = generator() % 3;
+    for (int s = 0; s < maxState; ++s) {
+      nodePot[n + nNodes * s] = signs == 0 ? -0.0 : signs == 1 ? 0.0 : (s % 2 ? -0.0 : 0.0);
+    }
+  }
+  const int nSweeps = static_cast<int>(generator() % 4);
+  std::vector<int> expected(static_cast<size_t>(nNodes)), actual(expected);
+  std::vector<double> work(static_cast<size_t>(maxState));
+  std::srand(100 + trial);
+  referenceChainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
+                     list.data(), nNodes, maxState, nEdges, nSweeps, expected.data(), work.data());
+  const int nextExpected = std::rand();
+  std::srand(100 + trial);
+  chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
+            list.data(), nNodes, maxState, nEdges, nSweeps, actual.data(), work.data());
+  EXPECT_EQ(expected, actual) << "trial " << trial;
+  EXPECT_EQ(nextExpected, std::rand()) << "one rand() per node and per update";
+}
+
 TEST(ChainDraw, SameStatesAndDrawsAsThePlainLoops) {
   std::mt19937 generator(9);
-  for (int trial = 0; trial < 60; ++trial) {
-    const int nNodes = 1 + static_cast<int>(generator() % 12);
-    const int maxState = 1 + static_cast<int>(generator() % 4);
-    std::vector<int> nStates(static_cast<size_t>(nNodes));
-    for (int& k : nStates) k = trial % 3 == 0 ? maxState : 1 + static_cast<int>(generator() % maxState);
-    if (trial % 3 == 1) std::fill(nStates.begin(), nStates.end(), std::min(2, maxState));
-    std::vector<std::pair<int, int>> edges;
-    for (int e = 0; e < nNodes + 3; ++e) {
-      edges.push_back({static_cast<int>(generator() % nNodes), static_cast<int>(generator() % nNodes)});
-    }
-    const int nEdges = static_cast<int>(edges.size());
-    std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
-    for (int e = 0; e < nEdges; ++e) {
-      edgeEnds[e] = edges[e].first;
-      edgeEnds[nEdges + e] = edges[e].second;
-    }
-    test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, nNodes);
-    std::vector<int>& start = lists.start;
-    std::vector<int>& list = lists.list;
-    std::uniform_real_distribution<double> uniform(0.0, 3.0);
-    std::vector<double> nodePot(static_cast<size_t>(nNodes * maxState));
-    std::vector<double> edgePot(static_cast<size_t>(maxState * maxState * nEdges));
-    for (double& p : nodePot) p = generator() % 7 == 0 ? 0.0 : uniform(generator);
-    for (double& p : edgePot) {
-      const unsigned kind = generator() % 29;
-      p = kind == 0 ? 0.0 : kind == 1 ? kNaN : kind == 2 ? kInf : uniform(generator);
-    }
-    const int nSweeps = static_cast<int>(generator() % 4);
-    std::vector<int> expected(static_cast<size_t>(nNodes)), actual(expected);
-    std::vector<double> work(static_cast<size_t>(maxState));
-    std::srand(100 + trial);
-    referenceChainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(),
-                       start.data(), list.data(), nNodes, maxState, nEdges, nSweeps,
-                       expected.data(), work.data());
-    const int nextExpected = std::rand();
-    std::srand(100 + trial);
-    chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), start.data(),
-              list.data(), nNodes, maxState, nEdges, nSweeps, actual.data(), work.data());
-    EXPECT_EQ(expected, actual) << "trial " << trial;
-    EXPECT_EQ(nextExpected, std::rand()) << "one rand() per node and per update";
+  for (int trial = 0; trial < 60; ++trial) expectSameAsThePlainLoops(generator, trial, {4, false});
+}
+
+// The register paths for small state counts (up to 5) and the general path
+// past them, on state counts up to 8, with zeros of both signs: the
+// register paths start their sums from the first term rather than from 0.
+TEST(ChainDraw, RegisterPathsGiveTheStatesOfThePlainLoops) {
+  std::mt19937 generator(31);
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    expectSameAsThePlainLoops(generator, trial, {8, true, trial % 4 == 3});
   }
 }
 
+// A chain of 300 nodes with 5 states and the potentials of a real model, many
+// sweeps: long dependent runs through the 5-state path.
+TEST(ChainDraw, FiveStateChainGivesTheStatesOfThePlainLoops) {
+  const int nNodes = 300, k = 5, nEdges = nNodes - 1;
+  std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
+  for (int e = 0; e < nEdges; ++e) {
+    edgeEnds[e] = e;
+    edgeEnds[nEdges + e] = e + 1;
+  }
+  const test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, nNodes);
+  std::mt19937 generator(4);
+  std::uniform_real_distribution<double> uniform(0.1, 4.0);
+  std::vector<double> nodePot(static_cast<size_t>(nNodes * k)),
+      edgePot(static_cast<size_t>(k * k * nEdges));
+  for (double& p : nodePot) p = uniform(generator);
+  for (double& p : edgePot) p = uniform(generator);
+  const std::vector<int> nStates(static_cast<size_t>(nNodes), k);
+  std::vector<int> expected(static_cast<size_t>(nNodes)), actual(expected);
+  std::vector<double> work(static_cast<size_t>(k));
+  std::srand(77);
+  referenceChainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(),
+                     lists.start.data(), lists.list.data(), nNodes, k, nEdges, 50, expected.data(),
+                     work.data());
+  const int nextExpected = std::rand();
+  std::srand(77);
+  chainDraw(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(), lists.start.data(),
+            lists.list.data(), nNodes, k, nEdges, 50, actual.data(), work.data());
+  EXPECT_EQ(expected, actual);
+  EXPECT_EQ(nextExpected, std::rand());
+}
 
 }  // namespace
 }  // namespace quillon
