@@ -45,43 +45,74 @@ double bracketThreshold(double pivot, double nextBelow, double pivotS, double ex
   return theta;
 }
 
+// The pass of exchanges itself (see partitionAround), for the zero pivot.
+void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGreater,
+                          int* nGreaterEq, double* largestBelow) {
+  int g = lo;
+  int e = lo;
+  double largest = 0;
+  for (int s = lo; s <= hi; ++s) {
+    const double v = listed[s];
+    if (v > pivot) {
+      std::swap(listed[s], listed[g]);
+      if (g < e) std::swap(listed[s], listed[e]);
+      ++g;
+      ++e;
+    } else if (v == pivot) {
+      std::swap(listed[s], listed[e]);
+      ++e;
+    } else if (v > largest) {
+      largest = v;
+    }
+  }
+  *nGreater = g - lo;
+  *nGreaterEq = e - lo;
+  *largestBelow = largest;
+}
+
 }  // namespace
 
-// With g = lo+greater and e = lo+greaterEq (g <= e <= s), an entry v at slot s
+// The plain pass of exchanges, with g = lo+greater and e = lo+greaterEq
+// (g <= e <= s), takes an entry v at slot s
 //   above the pivot:  swap s with g; if the entry now at s equals the pivot
 //                     (it came from the equal block, so exactly when g < e),
 //                     swap s with e; then g and e move on;
 //   equal to it:      swap s with e; e moves on;
 //   below it:         stays.
-// In every case the slots s, p and q (p = e for entries above or equal, else
-// s; q = g for entries above, else p) end as
-//   slot s <- old slot p, then slot p <- old slot q, then slot q <- v,
-// the later writes winning where slots coincide; this is the same sequence
-// of slot contents as the swaps, written as selects and unconditional
-// stores, since the order of the data would make the branches random.
+// So the entries above keep their order of appearance at g, and the entries
+// below form a queue in slots e..s: each entry above or equal moves the first
+// of them (slot e; v itself when there is none) to slot s. The equal block
+// only ever holds copies of the pivot; for a pivot other than 0 these have
+// the pivot's bits, so the pass leaves that block unwritten and fills it
+// once at the end. Per entry that is two loads (v and slot e) and two
+// unconditional stores (v to g or to s, then slot s), written as selects,
+// since the order of the data would make branches random. The stores also
+// never write a slot that a later load of the pass reads before it is
+// written again, except slot s itself when the queue is empty.
 // The same pass finds the largest entry below the pivot, starting from 0: a
 // maximum does not depend on the order in which the entries are seen, and a
 // second pass over the smaller part would cost a cache miss per entry on
 // long vectors.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
                      double* largestBelow) {
+  if (pivot == 0) {
+    // Entries equal to 0 may be -0 or +0: the equal block keeps the entries.
+    partitionByExchanges(pivot, lo, hi, listed, nGreater, nGreaterEq, largestBelow);
+    return;
+  }
   int g = lo;
   int e = lo;
   double largest = 0;
   for (int s = lo; s <= hi; ++s) {
     const double v = listed[s];
     const bool above = v > pivot;
-    const bool equal = v == pivot;
-    const bool atLeast = above | equal;
-    // The slots by masks rather than conditions, so that the compiler keeps
-    // the stores unconditional instead of branching around the self-writes.
-    const int p = s + ((e - s) & -static_cast<int>(atLeast));
-    const int q = p + ((g - p) & -static_cast<int>(above));
-    const double fromP = listed[p];
-    const double fromQ = listed[q];
-    listed[s] = fromP;
-    listed[p] = fromQ;
+    const bool atLeast = above | (v == pivot);
+    const double front = listed[e];
+    // The slot by a mask rather than a condition, so that the compiler keeps
+    // the store unconditional.
+    const int q = s + ((g - s) & -static_cast<int>(above));
     listed[q] = v;
+    listed[s] = atLeast ? front : v;
     g += above;
     e += atLeast;
     // Entries above or equal to the pivot are multiplied by 0, which leaves
@@ -91,6 +122,7 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
     const double below = v * static_cast<double>(!atLeast);
     largest = below > largest ? below : largest;
   }
+  for (int t = g; t < e; ++t) listed[t] = pivot;
   *nGreater = g - lo;
   *nGreaterEq = e - lo;
   *largestBelow = largest;
