@@ -1,7 +1,9 @@
 #include "pivotProjection.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -45,15 +47,31 @@ double bracketThreshold(double pivot, double nextBelow, double pivotS, double ex
   return theta;
 }
 
+// a when chosen, else b, by masks: a condition would be compiled as a branch
+// on the order of the data.
+double selectValue(bool chosen, double a, double b) {
+  std::uint64_t bitsA = 0;
+  std::uint64_t bitsB = 0;
+  std::memcpy(&bitsA, &a, sizeof a);
+  std::memcpy(&bitsB, &b, sizeof b);
+  const std::uint64_t mask = -static_cast<std::uint64_t>(chosen);
+  const std::uint64_t bits = (bitsA & mask) | (bitsB & ~mask);
+  double result = 0;
+  std::memcpy(&result, &bits, sizeof result);
+  return result;
+}
+
 // The pass of exchanges itself (see partitionAround), for the zero pivot.
 void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGreater,
-                          int* nGreaterEq, double* largestBelow) {
+                          int* nGreaterEq, double* largestBelow, double scale, double* sumGreater) {
   int g = lo;
   int e = lo;
   double largest = 0;
+  double sum = *sumGreater;
   for (int s = lo; s <= hi; ++s) {
     const double v = listed[s];
     if (v > pivot) {
+      sum += scale * v;
       std::swap(listed[s], listed[g]);
       if (g < e) std::swap(listed[s], listed[e]);
       ++g;
@@ -68,6 +86,7 @@ void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGr
   *nGreater = g - lo;
   *nGreaterEq = e - lo;
   *largestBelow = largest;
+  *sumGreater = sum;
 }
 
 }  // namespace
@@ -94,15 +113,17 @@ void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGr
 // second pass over the smaller part would cost a cache miss per entry on
 // long vectors.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
-                     double* largestBelow) {
+                     double* largestBelow, double scale, double* sumGreater) {
   if (pivot == 0) {
     // Entries equal to 0 may be -0 or +0: the equal block keeps the entries.
-    partitionByExchanges(pivot, lo, hi, listed, nGreater, nGreaterEq, largestBelow);
+    partitionByExchanges(pivot, lo, hi, listed, nGreater, nGreaterEq, largestBelow, scale,
+                         sumGreater);
     return;
   }
   int g = lo;
   int e = lo;
   double largest = 0;
+  double sum = *sumGreater;
   for (int s = lo; s <= hi; ++s) {
     const double v = listed[s];
     const bool above = v > pivot;
@@ -121,11 +142,14 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
     // compiled as a branch on the order of the data.
     const double below = v * static_cast<double>(!atLeast);
     largest = below > largest ? below : largest;
+    // The other entries add -0, which leaves every sum as it is.
+    sum += selectValue(above, scale * v, -0.0);
   }
   for (int t = g; t < e; ++t) listed[t] = pivot;
   *nGreater = g - lo;
   *nGreaterEq = e - lo;
   *largestBelow = largest;
+  *sumGreater = sum;
 }
 
 int collectPositive(const double* b, int n, double* listed, double* sumPos) {
@@ -173,15 +197,20 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
     int nGreater = 0;
     int nGreaterEq = 0;
     double largestBelow = 0;
-    partitionAround(pivot, lo, hi, listed, &nGreater, &nGreaterEq, &largestBelow);
+    double s = sumAbove;
+    partitionAround(pivot, lo, hi, listed, &nGreater, &nGreaterEq, &largestBelow, scale, &s);
     const int nEqual = nGreaterEq - nGreater;
     const int nAtLeast = lo + nGreaterEq;
 
     // f at the pivot and at the next lower entry, from the sum of the entries
-    // at or above the pivot.
+    // at or above the pivot: sumAbove + (nEqual - 1) * pivot, then the greater
+    // entries in slot order. The pass formed that sum for a lone equal entry
+    // (sumAbove + 0 is sumAbove); with more, it is formed again.
     const double pivotS = scale * pivot;
-    double s = sumAbove + (nEqual - 1) * pivotS;
-    for (int t = lo; t < lo + nGreater; ++t) s += scale * listed[t];
+    if (nEqual != 1) {
+      s = sumAbove + (nEqual - 1) * pivotS;
+      for (int t = lo; t < lo + nGreater; ++t) s += scale * listed[t];
+    }
     const double excessAtPivot = s - (nAtLeast - 1) * pivotS;
     const double sumAtLeast = s + pivotS;
     double nextBelow = 0;

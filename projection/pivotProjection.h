@@ -28,10 +28,12 @@ int collectPositive(const double* b, int n, double* listed, double* sumPos);
 // entry above: exchange with the first equal slot, then with the first
 // below slot when one lay between; an entry equal: exchange with the first
 // below slot). *largestBelow is the largest entry below the pivot that is
-// above 0, and 0 when there is none. Reads and writes nothing outside
+// above 0, and 0 when there is none. *sumGreater, given the start of a sum,
+// is left with scale * (each entry above the pivot) added to it in the
+// order of the entries' slots at the end. Reads and writes nothing outside
 // lo..hi.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
-                     double* largestBelow);
+                     double* largestBelow, double scale, double* sumGreater);
 
 // The threshold theta of the listed entries for radius tau; listed[0..nPos-1]
 // (as collectPositive leaves it, with sumPos its sum) is reordered, never

@@ -355,7 +355,9 @@ void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater,
 }
 
 // One partition of listed[lo..hi] by both forms; false (with a message) when
-// they differ in a slot's bits, a count or the largest entry below.
+// they differ in a slot's bits, a count, the largest entry below or the sum
+// of the greater part (from a start of 0.25, each entry times 0.5, in slot
+// order after the plain exchanges).
 ::testing::AssertionResult partitionsAgree(double pivot, int lo, int hi,
                                            const std::vector<double>& listed) {
   std::vector<double> expected = listed, actual = listed;
@@ -363,13 +365,20 @@ void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater,
   double expectedBelow = -1, actualBelow = -1;
   plainPartition(pivot, lo, hi, expected.data(), &expectedGreater, &expectedGreaterEq,
                  &expectedBelow);
-  partitionAround(pivot, lo, hi, actual.data(), &actualGreater, &actualGreaterEq, &actualBelow);
+  double expectedSum = 0.25, actualSum = 0.25;
+  for (int t = lo; t < lo + expectedGreater; ++t) expectedSum += 0.5 * expected[t];
+  partitionAround(pivot, lo, hi, actual.data(), &actualGreater, &actualGreaterEq, &actualBelow,
+                  0.5, &actualSum);
   if (!test::sameBits(expected, actual)) return ::testing::AssertionFailure() << "slots differ";
   if (expectedGreater != actualGreater || expectedGreaterEq != actualGreaterEq) {
     return ::testing::AssertionFailure() << "counts differ";
   }
   if (!test::sameBits({expectedBelow}, {actualBelow})) {
     return ::testing::AssertionFailure() << "largest entry below differs";
+  }
+  if (!test::sameBits({expectedSum}, {actualSum})) {
+    return ::testing::AssertionFailure() << "sums differ: " << expectedSum << " against "
+                                         << actualSum;
   }
   return ::testing::AssertionSuccess();
 }
