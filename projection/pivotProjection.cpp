@@ -18,6 +18,10 @@ namespace {
 // by kLargeScale.
 constexpr double kUnscaledLimit = 0x1p1000;
 
+// Entries below the pivot from which on the partition pass reads the first of
+// them only from slots stored well before (see partitionAround).
+constexpr int kQueueLag = 32;
+
 // One draw: slot lo + trunc(r / (RAND_MAX + 1) * len), so 0 <= k < len on
 // every platform's RAND_MAX. The bound test only keeps the read in the range
 // should rounding ever reach len.
@@ -124,7 +128,7 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
   int e = lo;
   double largest = 0;
   double sum = *sumGreater;
-  for (int s = lo; s <= hi; ++s) {
+  auto place = [&](int s) {
     const double v = listed[s];
     const bool above = v > pivot;
     const bool atLeast = above | (v == pivot);
@@ -144,7 +148,18 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
     largest = below > largest ? below : largest;
     // The other entries add -0, which leaves every sum as it is.
     sum += selectValue(above, scale * v, -0.0);
-  }
+  };
+  // The same step in two loops: while the queue is short, the load of its
+  // first entry reads a slot stored a few entries before, which the
+  // processor forwards from its pending stores; once the load has been seen
+  // to forward, it may be held back behind every earlier store. The queue
+  // never shrinks, so past kQueueLag entries the second loop's load reads
+  // slots stored at least that many entries before, past the pending stores
+  // on the machines measured, and that loop is kept free of the first one's
+  // history.
+  int s = lo;
+  for (; s <= hi && s - e < kQueueLag; ++s) place(s);
+  for (; s <= hi; ++s) place(s);
   for (int t = g; t < e; ++t) listed[t] = pivot;
   *nGreater = g - lo;
   *nGreaterEq = e - lo;
