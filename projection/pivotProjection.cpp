@@ -105,17 +105,16 @@ void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGr
 // So the entries above keep their order of appearance at g, and the entries
 // below form a queue in slots e..s: each entry above or equal moves the first
 // of them (slot e; v itself when there is none) to slot s. The equal block
-// only ever holds copies of the pivot; for a pivot other than 0 these have
-// the pivot's bits, so the pass leaves that block unwritten and fills it
-// once at the end. Per entry that is two loads (v and slot e) and two
+// only ever holds entries equal to the pivot; for a pivot other than 0 these
+// have the pivot's bits, so the pass leaves that block unwritten and fills
+// it once at the end. Per entry that is two loads (v and slot e) and two
 // unconditional stores (v to g or to s, then slot s), written as selects,
-// since the order of the data would make branches random. The stores also
-// never write a slot that a later load of the pass reads before it is
-// written again, except slot s itself when the queue is empty.
+// since the order of the data would make branches random.
 // The same pass finds the largest entry below the pivot, starting from 0: a
 // maximum does not depend on the order in which the entries are seen, and a
 // second pass over the smaller part would cost a cache miss per entry on
-// long vectors.
+// long vectors. It also adds up the entries above in their order of
+// appearance, which is their slot order at the end.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
                      double* largestBelow, double scale, double* sumGreater) {
   if (pivot == 0) {
