@@ -7,6 +7,10 @@
 #include <limits>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "extremeEntries.h"
 
 namespace quillon {
@@ -21,6 +25,10 @@ constexpr double kUnscaledLimit = 0x1p1000;
 // Entries below the pivot from which on the partition pass reads the first of
 // them only from slots stored well before (see partitionAround).
 constexpr int kQueueLag = 32;
+
+// From this many entries on (2 MB of doubles, past the caches of one core)
+// the output pass stores around the caches.
+constexpr int kStreamedOutput = 1 << 18;
 
 // One draw: slot lo + trunc(r / (RAND_MAX + 1) * len), so 0 <= k < len on
 // every platform's RAND_MAX. The bound test only keeps the read in the range
@@ -63,6 +71,12 @@ double selectValue(bool chosen, double a, double b) {
   double result = 0;
   std::memcpy(&result, &bits, sizeof result);
   return result;
+}
+
+// b - theta where that is above 0, else +0 (NaN entries included).
+double clippedExcess(double b, double theta) {
+  const double d = b - theta;
+  return d > 0 ? d : 0.0;
 }
 
 // The pass of exchanges itself (see partitionAround), for the zero pivot.
@@ -266,10 +280,25 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
 }
 
 void writeProjection(const double* b, int n, double theta, double* x) {
-  for (int i = 0; i < n; ++i) {
-    const double d = b[i] - theta;
-    x[i] = d > 0 ? d : 0.0;
+  int i = 0;
+#ifdef __SSE2__
+  if (n >= kStreamedOutput) {
+    // Pairs stored past the caches: a vector this long is not in them, and a
+    // plain store would first read each line of x from memory. The vector
+    // subtraction and mask give each entry the bits of the scalar form.
+    for (; i < n && reinterpret_cast<std::uintptr_t>(x + i) % 16 != 0; ++i) {
+      x[i] = clippedExcess(b[i], theta);
+    }
+    const __m128d thetas = _mm_set1_pd(theta);
+    const __m128d zeros = _mm_setzero_pd();
+    for (; i + 1 < n; i += 2) {
+      const __m128d d = _mm_sub_pd(_mm_loadu_pd(b + i), thetas);
+      _mm_stream_pd(x + i, _mm_and_pd(d, _mm_cmpgt_pd(d, zeros)));
+    }
+    _mm_sfence();
   }
+#endif
+  for (; i < n; ++i) x[i] = clippedExcess(b[i], theta);
 }
 
 void projectByPivot(const double* b, int n, double tau, double* x) {

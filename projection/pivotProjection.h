@@ -51,7 +51,8 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
 double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
 
 // Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN
-// entries included), for every i < n.
+// entries included), for every i < n. Long vectors are stored around the
+// caches.
 void writeProjection(const double* b, int n, double theta, double* x);
 
 // The whole projection of b[0..n-1] into x[0..n-1]; every x[i] is written.

@@ -181,6 +181,34 @@ TEST(PivotProjection, ThresholdEdges) {
   EXPECT_TRUE(std::isnan(pivotThreshold(&unused, 0, kNaN, 0)));
 }
 
+TEST(PivotProjection, OutputPassGivesTheBitsOfTheScalarForm) {
+  // Lengths on both sides of the streamed form's threshold, odd ones, and x
+  // on and off a 16-byte boundary.
+  const double tiny = std::ldexp(1.0, -1074);
+  const double specials[] = {kNaN, -kNaN, kInf, -kInf, 0.0, -0.0, 0.5, 0.5 + tiny, -1.0, tiny};
+  std::mt19937 generator(11);
+  std::normal_distribution<double> normal;
+  for (int n : {0, 1, 7, 1000, (1 << 18) - 1, (1 << 18) + 3}) {
+    std::vector<double> b(static_cast<size_t>(n));
+    for (double& v : b) v = generator() % 8 == 0 ? specials[generator() % 10] : normal(generator);
+    for (double theta : {0.5, 0.0, 1e300}) {
+      std::vector<double> expected(b.size());
+      for (size_t i = 0; i < b.size(); ++i) {
+        const double d = b[i] - theta;
+        expected[i] = d > 0 ? d : 0.0;
+      }
+      for (size_t offset : {0, 1}) {
+        std::vector<double> room(b.size() + 1, -7.0);
+        writeProjection(b.data(), n, theta, room.data() + offset);
+        const std::vector<double> x(room.begin() + static_cast<std::ptrdiff_t>(offset),
+                                    room.begin() + static_cast<std::ptrdiff_t>(offset) + n);
+        ASSERT_TRUE(test::sameBits(expected, x)) << "n " << n << ", offset " << offset;
+        ASSERT_EQ(room[offset ? 0 : b.size()], -7.0) << "n " << n << ": written outside x";
+      }
+    }
+  }
+}
+
 // Each case: values, with the radius as a fraction of the positive sum.
 std::vector<double> normalValues(int n, unsigned seed, double quantum) {
   std::mt19937 generator(seed);
