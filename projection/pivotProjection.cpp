@@ -1,9 +1,15 @@
 #include "pivotProjection.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "extremeEntries.h"
 
@@ -15,6 +21,14 @@ namespace {
 // when their total is below it; larger totals are formed on entries scaled
 // by kLargeScale.
 constexpr double kUnscaledLimit = 0x1p1000;
+
+// Entries below the pivot from which on the partition pass reads the first of
+// them only from slots stored well before (see partitionAround).
+constexpr int kQueueLag = 32;
+
+// From this many entries on (2 MB of doubles, past the caches of one core)
+// the output pass stores around the caches.
+constexpr int kStreamedOutput = 1 << 18;
 
 // One draw: slot lo + trunc(r / (RAND_MAX + 1) * len), so 0 <= k < len on
 // every platform's RAND_MAX. The bound test only keeps the read in the range
@@ -45,43 +59,98 @@ double bracketThreshold(double pivot, double nextBelow, double pivotS, double ex
   return theta;
 }
 
+// a when chosen, else b, by masks: a condition would be compiled as a branch
+// on the order of the data.
+double selectValue(bool chosen, double a, double b) {
+  std::uint64_t bitsA = 0;
+  std::uint64_t bitsB = 0;
+  std::memcpy(&bitsA, &a, sizeof a);
+  std::memcpy(&bitsB, &b, sizeof b);
+  const std::uint64_t mask = -static_cast<std::uint64_t>(chosen);
+  const std::uint64_t bits = (bitsA & mask) | (bitsB & ~mask);
+  double result = 0;
+  std::memcpy(&result, &bits, sizeof result);
+  return result;
+}
+
+// b - theta where that is above 0, else +0 (NaN entries included).
+double clippedExcess(double b, double theta) {
+  const double d = b - theta;
+  return d > 0 ? d : 0.0;
+}
+
+// The pass of exchanges itself (see partitionAround), for the zero pivot.
+void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGreater,
+                          int* nGreaterEq, double* largestBelow, double scale, double* sumGreater) {
+  int g = lo;
+  int e = lo;
+  double largest = 0;
+  double sum = *sumGreater;
+  for (int s = lo; s <= hi; ++s) {
+    const double v = listed[s];
+    if (v > pivot) {
+      sum += scale * v;
+      std::swap(listed[s], listed[g]);
+      if (g < e) std::swap(listed[s], listed[e]);
+      ++g;
+      ++e;
+    } else if (v == pivot) {
+      std::swap(listed[s], listed[e]);
+      ++e;
+    } else if (v > largest) {
+      largest = v;
+    }
+  }
+  *nGreater = g - lo;
+  *nGreaterEq = e - lo;
+  *largestBelow = largest;
+  *sumGreater = sum;
+}
+
 }  // namespace
 
-// With g = lo+greater and e = lo+greaterEq (g <= e <= s), an entry v at slot s
+// The plain pass of exchanges, with g = lo+greater and e = lo+greaterEq
+// (g <= e <= s), takes an entry v at slot s
 //   above the pivot:  swap s with g; if the entry now at s equals the pivot
 //                     (it came from the equal block, so exactly when g < e),
 //                     swap s with e; then g and e move on;
 //   equal to it:      swap s with e; e moves on;
 //   below it:         stays.
-// In every case the slots s, p and q (p = e for entries above or equal, else
-// s; q = g for entries above, else p) end as
-//   slot s <- old slot p, then slot p <- old slot q, then slot q <- v,
-// the later writes winning where slots coincide; this is the same sequence
-// of slot contents as the swaps, written as selects and unconditional
-// stores, since the order of the data would make the branches random.
+// So the entries above keep their order of appearance at g, and the entries
+// below form a queue in slots e..s: each entry above or equal moves the first
+// of them (slot e; v itself when there is none) to slot s. The equal block
+// only ever holds entries equal to the pivot; for a pivot other than 0 these
+// have the pivot's bits, so the pass leaves that block unwritten and fills
+// it once at the end. Per entry that is two loads (v and slot e) and two
+// unconditional stores (v to g or to s, then slot s), written as selects,
+// since the order of the data would make branches random.
 // The same pass finds the largest entry below the pivot, starting from 0: a
 // maximum does not depend on the order in which the entries are seen, and a
 // second pass over the smaller part would cost a cache miss per entry on
-// long vectors.
+// long vectors. It also adds up the entries above in their order of
+// appearance, which is their slot order at the end.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
-                     double* largestBelow) {
+                     double* largestBelow, double scale, double* sumGreater) {
+  if (pivot == 0) {
+    // Entries equal to 0 may be -0 or +0: the equal block keeps the entries.
+    partitionByExchanges(pivot, lo, hi, listed, nGreater, nGreaterEq, largestBelow, scale,
+                         sumGreater);
+    return;
+  }
   int g = lo;
   int e = lo;
   double largest = 0;
-  for (int s = lo; s <= hi; ++s) {
+  double sum = *sumGreater;
+  auto place = [&](int s) {
     const double v = listed[s];
     const bool above = v > pivot;
-    const bool equal = v == pivot;
-    const bool atLeast = above | equal;
-    // The slots by masks rather than conditions, so that the compiler keeps
-    // the stores unconditional instead of branching around the self-writes.
-    const int p = s + ((e - s) & -static_cast<int>(atLeast));
-    const int q = p + ((g - p) & -static_cast<int>(above));
-    const double fromP = listed[p];
-    const double fromQ = listed[q];
-    listed[s] = fromP;
-    listed[p] = fromQ;
+    const bool atLeast = above | (v == pivot);
+    const double front = listed[e];
+    // The slot by a mask rather than a condition, so that the compiler keeps
+    // the store unconditional.
+    const int q = s + ((g - s) & -static_cast<int>(above));
     listed[q] = v;
+    listed[s] = atLeast ? front : v;
     g += above;
     e += atLeast;
     // Entries above or equal to the pivot are multiplied by 0, which leaves
@@ -90,10 +159,25 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
     // compiled as a branch on the order of the data.
     const double below = v * static_cast<double>(!atLeast);
     largest = below > largest ? below : largest;
-  }
+    // The other entries add -0, which leaves every sum as it is.
+    sum += selectValue(above, scale * v, -0.0);
+  };
+  // The same step in two loops: while the queue is short, the load of its
+  // first entry reads a slot stored a few entries before, which the
+  // processor forwards from its pending stores; once the load has been seen
+  // to forward, it may be held back behind every earlier store. The queue
+  // never shrinks, so past kQueueLag entries the second loop's load reads
+  // slots stored at least that many entries before, past the pending stores
+  // on the machines measured, and that loop is kept free of the first one's
+  // history.
+  int s = lo;
+  for (; s <= hi && s - e < kQueueLag; ++s) place(s);
+  for (; s <= hi; ++s) place(s);
+  for (int t = g; t < e; ++t) listed[t] = pivot;
   *nGreater = g - lo;
   *nGreaterEq = e - lo;
   *largestBelow = largest;
+  *sumGreater = sum;
 }
 
 int collectPositive(const double* b, int n, double* listed, double* sumPos) {
@@ -141,15 +225,20 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
     int nGreater = 0;
     int nGreaterEq = 0;
     double largestBelow = 0;
-    partitionAround(pivot, lo, hi, listed, &nGreater, &nGreaterEq, &largestBelow);
+    double s = sumAbove;
+    partitionAround(pivot, lo, hi, listed, &nGreater, &nGreaterEq, &largestBelow, scale, &s);
     const int nEqual = nGreaterEq - nGreater;
     const int nAtLeast = lo + nGreaterEq;
 
     // f at the pivot and at the next lower entry, from the sum of the entries
-    // at or above the pivot.
+    // at or above the pivot: sumAbove + (nEqual - 1) * pivot, then the greater
+    // entries in slot order. The pass formed that sum for a lone equal entry
+    // (sumAbove + 0 is sumAbove); with more, it is formed again.
     const double pivotS = scale * pivot;
-    double s = sumAbove + (nEqual - 1) * pivotS;
-    for (int t = lo; t < lo + nGreater; ++t) s += scale * listed[t];
+    if (nEqual != 1) {
+      s = sumAbove + (nEqual - 1) * pivotS;
+      for (int t = lo; t < lo + nGreater; ++t) s += scale * listed[t];
+    }
     const double excessAtPivot = s - (nAtLeast - 1) * pivotS;
     const double sumAtLeast = s + pivotS;
     double nextBelow = 0;
@@ -191,10 +280,25 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
 }
 
 void writeProjection(const double* b, int n, double theta, double* x) {
-  for (int i = 0; i < n; ++i) {
-    const double d = b[i] - theta;
-    x[i] = d > 0 ? d : 0.0;
+  int i = 0;
+#ifdef __SSE2__
+  if (n >= kStreamedOutput) {
+    // Pairs stored past the caches: a vector this long is not in them, and a
+    // plain store would first read each line of x from memory. The vector
+    // subtraction and mask give each entry the bits of the scalar form.
+    for (; i < n && reinterpret_cast<std::uintptr_t>(x + i) % 16 != 0; ++i) {
+      x[i] = clippedExcess(b[i], theta);
+    }
+    const __m128d thetas = _mm_set1_pd(theta);
+    const __m128d zeros = _mm_setzero_pd();
+    for (; i + 1 < n; i += 2) {
+      const __m128d d = _mm_sub_pd(_mm_loadu_pd(b + i), thetas);
+      _mm_stream_pd(x + i, _mm_and_pd(d, _mm_cmpgt_pd(d, zeros)));
+    }
+    _mm_sfence();
   }
+#endif
+  for (; i < n; ++i) x[i] = clippedExcess(b[i], theta);
 }
 
 void projectByPivot(const double* b, int n, double tau, double* x) {

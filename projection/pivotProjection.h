@@ -28,10 +28,12 @@ int collectPositive(const double* b, int n, double* listed, double* sumPos);
 // entry above: exchange with the first equal slot, then with the first
 // below slot when one lay between; an entry equal: exchange with the first
 // below slot). *largestBelow is the largest entry below the pivot that is
-// above 0, and 0 when there is none. Reads and writes nothing outside
+// above 0, and 0 when there is none. *sumGreater, given the start of a sum,
+// is left with scale * (each entry above the pivot) added to it in the
+// order of the entries' slots at the end. Reads and writes nothing outside
 // lo..hi.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
-                     double* largestBelow);
+                     double* largestBelow, double scale, double* sumGreater);
 
 // The threshold theta of the listed entries for radius tau; listed[0..nPos-1]
 // (as collectPositive leaves it, with sumPos its sum) is reordered, never
@@ -49,7 +51,8 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
 double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
 
 // Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN
-// entries included), for every i < n.
+// entries included), for every i < n. Long vectors are stored around the
+// caches.
 void writeProjection(const double* b, int n, double theta, double* x);
 
 // The whole projection of b[0..n-1] into x[0..n-1]; every x[i] is written.

@@ -181,6 +181,34 @@ TEST(PivotProjection, ThresholdEdges) {
   EXPECT_TRUE(std::isnan(pivotThreshold(&unused, 0, kNaN, 0)));
 }
 
+TEST(PivotProjection, OutputPassGivesTheBitsOfTheScalarForm) {
+  // Lengths on both sides of the streamed form's threshold, odd ones, and x
+  // on and off a 16-byte boundary.
+  const double tiny = std::ldexp(1.0, -1074);
+  const double specials[] = {kNaN, -kNaN, kInf, -kInf, 0.0, -0.0, 0.5, 0.5 + tiny, -1.0, tiny};
+  std::mt19937 generator(11);
+  std::normal_distribution<double> normal;
+  for (int n : {0, 1, 7, 1000, (1 << 18) - 1, (1 << 18) + 3}) {
+    std::vector<double> b(static_cast<size_t>(n));
+    for (double& v : b) v = generator() % 8 == 0 ? specials[generator() % 10] : normal(generator);
+    for (double theta : {0.5, 0.0, 1e300}) {
+      std::vector<double> expected(b.size());
+      for (size_t i = 0; i < b.size(); ++i) {
+        const double d = b[i] - theta;
+        expected[i] = d > 0 ? d : 0.0;
+      }
+      for (size_t offset : {0, 1}) {
+        std::vector<double> room(b.size() + 1, -7.0);
+        writeProjection(b.data(), n, theta, room.data() + offset);
+        const std::vector<double> x(room.begin() + static_cast<std::ptrdiff_t>(offset),
+                                    room.begin() + static_cast<std::ptrdiff_t>(offset) + n);
+        ASSERT_TRUE(test::sameBits(expected, x)) << "n " << n << ", offset " << offset;
+        ASSERT_EQ(room[offset ? 0 : b.size()], -7.0) << "n " << n << ": written outside x";
+      }
+    }
+  }
+}
+
 // Each case: values, with the radius as a fraction of the positive sum.
 std::vector<double> normalValues(int n, unsigned seed, double quantum) {
   std::mt19937 generator(seed);
@@ -354,6 +382,35 @@ void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater,
   *largestBelow = largest;
 }
 
+// One partition of listed[lo..hi] by both forms; false (with a message) when
+// they differ in a slot's bits, a count, the largest entry below or the sum
+// of the greater part (from a start of 0.25, each entry times 0.5, in slot
+// order after the plain exchanges).
+::testing::AssertionResult partitionsAgree(double pivot, int lo, int hi,
+                                           const std::vector<double>& listed) {
+  std::vector<double> expected = listed, actual = listed;
+  int expectedGreater = -1, expectedGreaterEq = -1, actualGreater = -1, actualGreaterEq = -1;
+  double expectedBelow = -1, actualBelow = -1;
+  plainPartition(pivot, lo, hi, expected.data(), &expectedGreater, &expectedGreaterEq,
+                 &expectedBelow);
+  double expectedSum = 0.25, actualSum = 0.25;
+  for (int t = lo; t < lo + expectedGreater; ++t) expectedSum += 0.5 * expected[t];
+  partitionAround(pivot, lo, hi, actual.data(), &actualGreater, &actualGreaterEq, &actualBelow,
+                  0.5, &actualSum);
+  if (!test::sameBits(expected, actual)) return ::testing::AssertionFailure() << "slots differ";
+  if (expectedGreater != actualGreater || expectedGreaterEq != actualGreaterEq) {
+    return ::testing::AssertionFailure() << "counts differ";
+  }
+  if (!test::sameBits({expectedBelow}, {actualBelow})) {
+    return ::testing::AssertionFailure() << "largest entry below differs";
+  }
+  if (!test::sameBits({expectedSum}, {actualSum})) {
+    return ::testing::AssertionFailure() << "sums differ: " << expectedSum << " against "
+                                         << actualSum;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(PivotProjection, PartitionPassLeavesTheSlotsOfThePlainExchanges) {
   std::mt19937 generator(77);
   const double values[] = {0.0, -0.0, 1.0, 2.0, 2.0, 3.5, -1.0, kInf, kNaN, 1e300, 5e-324};
@@ -370,19 +427,138 @@ TEST(PivotProjection, PartitionPassLeavesTheSlotsOfThePlainExchanges) {
     // Pivots from the range (as the search draws them), and from outside it.
     const double pivot = trial % 5 == 0 ? values[generator() % 11]
                                         : listed[lo + generator() % (hi - lo + 1)];
-    std::vector<double> expected = listed, actual = listed;
-    int expectedGreater = -1, expectedGreaterEq = -1, actualGreater = -1, actualGreaterEq = -1;
-    double expectedBelow = -1, actualBelow = -1;
-    plainPartition(pivot, lo, hi, expected.data(), &expectedGreater, &expectedGreaterEq,
-                   &expectedBelow);
-    partitionAround(pivot, lo, hi, actual.data(), &actualGreater, &actualGreaterEq, &actualBelow);
-    ASSERT_TRUE(test::sameBits(expected, actual)) << "trial " << trial;
-    ASSERT_EQ(expectedGreater, actualGreater) << "trial " << trial;
-    ASSERT_EQ(expectedGreaterEq, actualGreaterEq) << "trial " << trial;
-    ASSERT_TRUE(test::sameBits({expectedBelow}, {actualBelow})) << "trial " << trial;
-    partitions += expectedGreater > 0 && expectedGreaterEq < hi - lo + 1;
+    int nGreater = 0, nGreaterEq = 0;
+    double largestBelow = 0;
+    plainPartition(pivot, lo, hi, std::vector<double>(listed).data(), &nGreater, &nGreaterEq,
+                   &largestBelow);
+    ASSERT_TRUE(partitionsAgree(pivot, lo, hi, listed)) << "trial " << trial;
+    partitions += nGreater > 0 && nGreaterEq < hi - lo + 1;
   }
   EXPECT_GT(partitions, 1000);
+}
+
+// Long ranges of a few distinct values: long equal blocks, and long runs of
+// entries above or below the pivot, which empty and refill the queue of the
+// entries below.
+TEST(PivotProjection, PartitionPassWithManyTiesLeavesTheSlotsOfThePlainExchanges) {
+  struct Case {
+    const char* what;
+    int distinct;    // entries 1 .. distinct (and -0.0 / +0.0 with zeros)
+    int runLength;   // the longest run of one value
+    bool zeros;
+  } cases[] = {
+      {"two values", 2, 1, false},
+      {"three values in runs", 3, 30, false},
+      {"ten values", 10, 3, false},
+      {"signed zeros among few values", 3, 5, true},
+  };
+  std::mt19937 generator(5);
+  for (const Case& c : cases) {
+    for (int trial = 0; trial < 300; ++trial) {
+      const int n = 1 + static_cast<int>(generator() % 600);
+      std::vector<double> listed;
+      while (static_cast<int>(listed.size()) < n) {
+        int value = 1 + static_cast<int>(generator() % c.distinct);
+        double entry = value;
+        if (c.zeros && value == 1) entry = generator() % 2 ? 0.0 : -0.0;
+        const int run = 1 + static_cast<int>(generator() % c.runLength);
+        for (int k = 0; k < run && static_cast<int>(listed.size()) < n; ++k) listed.push_back(entry);
+      }
+      const int lo = static_cast<int>(generator() % n);
+      const int hi = lo + static_cast<int>(generator() % (n - lo));
+      const double pivot = listed[lo + generator() % (hi - lo + 1)];
+      ASSERT_TRUE(partitionsAgree(pivot, lo, hi, listed)) << c.what << ", trial " << trial;
+    }
+  }
+}
+
+// --- the whole search against its plain form --------------------------------
+
+// The search step by step as the algorithm states it: the draws, the median
+// of three, the plain exchanges, the sum of the greater part in slot order and
+// the decision, on a list of finite entries whose sum stays in range.
+double plainThreshold(std::vector<double> listed, double tau) {
+  double sumPos = 0;
+  for (double v : listed) sumPos += v;
+  const int nPos = static_cast<int>(listed.size());
+  if (tau >= sumPos) return 0;
+  auto draw = [&](int lo, int len) {
+    const double unit = static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0);
+    const int k = static_cast<int>(unit * len);
+    return listed[static_cast<size_t>(lo + (k < len ? k : len - 1))];
+  };
+  auto bracket = [](double pivot, double nextBelow, double excessAtPivot, double tau, int nAtLeast) {
+    return std::min(std::max(pivot - (tau - excessAtPivot) / nAtLeast, nextBelow), pivot);
+  };
+  int lo = 0, hi = nPos - 1;
+  double sumAbove = 0, belowMax = 0;
+  for (;;) {
+    const int len = hi - lo + 1;
+    const double p1 = draw(lo, len), p2 = draw(lo, len), p3 = draw(lo, len);
+    double pivot = p3;
+    if ((p2 <= p1 && p1 <= p3) || (p3 <= p1 && p1 <= p2)) {
+      pivot = p1;
+    } else if ((p1 <= p2 && p2 <= p3) || (p3 <= p2 && p2 <= p1)) {
+      pivot = p2;
+    }
+    int nGreater = 0, nGreaterEq = 0;
+    double largestBelow = 0;
+    plainPartition(pivot, lo, hi, listed.data(), &nGreater, &nGreaterEq, &largestBelow);
+    const int nAtLeast = lo + nGreaterEq;
+    double sum = sumAbove + (nGreaterEq - nGreater - 1) * pivot;
+    for (int t = lo; t < lo + nGreater; ++t) sum += listed[static_cast<size_t>(t)];
+    const double excessAtPivot = sum - (nAtLeast - 1) * pivot;
+    const double sumAtLeast = sum + pivot;
+    const double nextBelow = nAtLeast >= nPos ? 0 : nAtLeast > hi ? belowMax : largestBelow;
+    const double excessBelow = sumAtLeast - nAtLeast * nextBelow;
+    if ((tau >= excessAtPivot && excessBelow > tau) || (excessAtPivot > tau && len == 1)) {
+      return bracket(pivot, nextBelow, excessAtPivot, tau, nAtLeast);
+    }
+    if (excessAtPivot > tau) {
+      hi = lo + nGreater;
+      belowMax = nextBelow;
+    } else {
+      lo = nAtLeast;
+      sumAbove = sumAtLeast;
+    }
+    if (lo > hi) return bracket(pivot, nextBelow, excessAtPivot, tau, nAtLeast);
+  }
+}
+
+TEST(PivotProjection, SearchGivesTheBitsOfItsPlainForm) {
+  struct Case {
+    const char* what;
+    std::vector<double> b;
+  } cases[] = {
+      {"normal", normalValues(3000, 21, 0)},
+      {"quantised, many ties", normalValues(3000, 22, 1.0 / 16)},
+      {"coarse, long equal blocks", normalValues(3000, 23, 0.5)},
+      {"few entries", normalValues(7, 24, 0)},
+  };
+  int searches = 0;
+  for (Case& c : cases) {
+    for (int magnitudes = 0; magnitudes < 2; ++magnitudes) {
+      std::vector<double> b = c.b;
+      if (magnitudes) {
+        for (double& v : b) v = std::fabs(v);
+      }
+      const Listed l = collect(b);
+      const std::vector<double> positive(l.listed.begin(), l.listed.begin() + l.nPos);
+      for (double fraction : {0.0, 0.01, 0.1, 0.5, 0.9, 0.999}) {
+        const double tau = fraction * l.sumPos;
+        for (unsigned seed = 1; seed <= 30; ++seed, ++searches) {
+          std::srand(seed);
+          const double expected = plainThreshold(positive, tau);
+          std::srand(seed);
+          const double actual = threshold(b, tau);
+          ASSERT_TRUE(test::sameBits({expected}, {actual}))
+              << c.what << (magnitudes ? ", magnitudes" : "") << ", tau " << fraction
+              << " of the sum, seed " << seed << ": " << expected << " against " << actual;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(searches, 4 * 2 * 6 * 30);
 }
 
 }  // namespace
