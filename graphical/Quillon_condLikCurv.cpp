@@ -251,16 +251,26 @@ void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
 
 // The work buffers and the objective of one run. The buffers are only taken
 // when the loops run: condPot for every term, edgeStatDiff (nEdgeFeatures
-// doubles) for the tied curvature step alone.
+// doubles) for the tied curvature step alone, and the term weights, with
+// which the call without curvature forms its gradients in two sweeps, for
+// that call alone.
 struct Run {
   mxArray* objective;
   double* condPot;
   double* edgeStatDiff;
+  double* termWeights;
+  size_t termWeightRows;
 };
 
 Run takeBuffers(const CallShape& c) {
   const bool loops = c.nInstances > 0 && c.nNodes > 0;
   Run run{};
+  // The largest first: a host that cannot provide it has given nothing else.
+  if (loops && !c.curvature) {
+    run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodes, c.nEdges);
+    run.termWeights = static_cast<double*>(mxCalloc(
+        quillon::termWeightEntries(c.nInstances, c.nNodes, c.nEdges), sizeof(double)));
+  }
   if (loops) run.condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
   if (loops && c.tied && c.curvature && c.nEdgeFeatures > 0) {
     run.edgeStatDiff = static_cast<double*>(mxCalloc(c.nEdgeFeatures, sizeof(double)));
@@ -290,7 +300,8 @@ mxArray* convertAndRun(const mxArray* const args[], const CallShape& c, Run run)
               nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges,
               c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]),
               nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv, mxGetPr(run.objective), run.condPot,
-              run.edgeStatDiff);
+              run.edgeStatDiff, run.termWeights, run.termWeightRows);
+  if (run.termWeights != nullptr) mxFree(run.termWeights);
   if (run.edgeStatDiff != nullptr) mxFree(run.edgeStatDiff);
   if (run.condPot != nullptr) mxFree(run.condPot);
   return run.objective;

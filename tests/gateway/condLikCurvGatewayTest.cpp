@@ -577,7 +577,8 @@ TEST(CondLikCurvGateway, MessagesNameTheCountsAndTheirSources) {
 
 // The work buffers and the objective are taken before anything is
 // converted, and only those the call can use: condPot when the loops run,
-// edgeStatDiff for the tied curvature alone.
+// edgeStatDiff for the tied curvature alone, the term weights for the call
+// without curvature alone.
 TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
   {
     Arrays a;
@@ -586,12 +587,29 @@ TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
     expectRejected(kName, 1, args, "Out of memory.");
     setHostMemoryLimit(0);
   }
+  for (double tied : {1.0, 0.0}) {
+    // Without curvature: the term weights, 3 instances x (4 nodes + 2 x 4
+    // edges) doubles (288 bytes), past the limit; the graph check's
+    // workspace and condPot within it.
+    Arrays a;
+    std::vector<mxArray*> args = ringProblem(a, tied);
+    for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+      args[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    }
+    setHostMemoryLimit(287);
+    expectRejected(kName, 1, args, "Out of memory.");
+    setHostMemoryLimit(288);
+    Outcome out = callDeliverable(kName, 1, args);
+    setHostMemoryLimit(0);
+    EXPECT_FALSE(out.result.failed) << out.result.message;
+  }
   struct Case {
     double tied;
     bool curvature;
     bool instances;
     int blocks;  // the graph check's workspace included
-  } cases[] = {{1, true, true, 3}, {1, false, true, 2}, {0, true, true, 2}, {1, true, false, 1}};
+  } cases[] = {{1, true, true, 3}, {1, false, true, 3}, {0, true, true, 2}, {0, false, true, 3},
+               {1, true, false, 1}, {1, false, false, 1}};
   for (const Case& c : cases) {
     Arrays a;
     std::vector<mxArray*> args = ringProblem(a, c.tied);
