@@ -92,8 +92,7 @@ void reportPerTerm(benchmark::State& state, const Grid& g) {
   quillon::bench::reportPerUnit(state, static_cast<double>(kInstances) * g.nNodes);
 }
 
-void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature,
-               bool twoSweeps) {
+void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature, bool twoSweeps) {
   const size_t nodeParams = tied ? kNodeFeatures : static_cast<size_t>(kNodeFeatures) * g.nNodes;
   const size_t edgeParams = tied ? kEdgeFeatures : static_cast<size_t>(kEdgeFeatures) * g.nEdges;
   Buffer nodeGrad = zeroed(nodeParams), edgeGrad = zeroed(edgeParams);
@@ -106,18 +105,20 @@ void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature,
   }
   double objective = 0, condPot[2] = {0, 0};
   std::vector<double> edgeStatDiff(kEdgeFeatures);
-  const size_t weightRows = twoSweeps ? quillon::termWeightInstances(kInstances, g.nNodes, g.nEdges) : 0;
-  std::vector<double> termWeights(quillon::termWeightEntries(kInstances, g.nNodes, g.nEdges));
+  const size_t weightRows = twoSweeps
+                                ? quillon::termWeightInstances(kInstances, kNodeFeatures, g.nNodes,
+                                                               kEdgeFeatures, g.nEdges, tied)
+                                : 0;
+  std::vector<double> termWeights(quillon::termWeightEntries(kInstances, kNodeFeatures, g.nNodes,
+                                                             kEdgeFeatures, g.nEdges, tied));
   auto call = [&]() {
-    quillon::condLikCurv(g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(),
-                         g.nodePot.data(), g.edgePot.data(), g.edgeEnds.data(),
-                         g.nodeEdgeStart.data(), g.nodeEdgeList.data(), kInstances, kNodeFeatures,
-                         g.nNodes, kEdgeFeatures, g.nEdges, tied, curvature, nodeGrad.get(),
-                         edgeGrad.get(),
-                         curvature ? nodeNodeCurv.get() : nullptr,
-                         curvature ? edgeEdgeCurv.get() : nullptr,
-                         curvature ? edgeNodeCurv.get() : nullptr, &objective,
-                         condPot, edgeStatDiff.data(), termWeights.data(), weightRows);
+    quillon::condLikCurv(
+        g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(), g.nodePot.data(),
+        g.edgePot.data(), g.edgeEnds.data(), g.nodeEdgeStart.data(), g.nodeEdgeList.data(),
+        kInstances, kNodeFeatures, g.nNodes, kEdgeFeatures, g.nEdges, tied, curvature,
+        nodeGrad.get(), edgeGrad.get(), curvature ? nodeNodeCurv.get() : nullptr,
+        curvature ? edgeEdgeCurv.get() : nullptr, curvature ? edgeNodeCurv.get() : nullptr,
+        &objective, condPot, edgeStatDiff.data(), termWeights.data(), weightRows);
   };
   call();  // the first call faults in the pages of the curvature blocks it writes
   for (auto _ : state) {

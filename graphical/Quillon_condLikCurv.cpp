@@ -61,9 +61,9 @@ const char* const kIndexNames[] = {"labels", "edgeEnds", "nodeEdgeStart", "nodeE
 const int kIndexArrayCount = sizeof kIndexArrays / sizeof kIndexArrays[0];
 // The accumulators, written in place, then the double arrays the kernel reads
 // while it writes them.
-const int kWrittenAndRead[] = {IN_NODE_GRAD,     IN_EDGE_GRAD,      IN_NODE_NODE_CURV,
+const int kWrittenAndRead[] = {IN_NODE_GRAD,      IN_EDGE_GRAD,      IN_NODE_NODE_CURV,
                                IN_EDGE_EDGE_CURV, IN_EDGE_NODE_CURV, IN_NODE_FEATURES,
-                               IN_EDGE_FEATURES, IN_NODE_POT,       IN_EDGE_POT};
+                               IN_EDGE_FEATURES,  IN_NODE_POT,       IN_EDGE_POT};
 const char* const kWrittenAndReadNames[] = {"nodeGrad",     "edgeGrad",     "nodeNodeCurv",
                                             "edgeEdgeCurv", "edgeNodeCurv", "nodeFeatures",
                                             "edgeFeatures", "nodePot",      "edgePot"};
@@ -212,12 +212,12 @@ CallShape checkShapes(const mxArray* prhs[]) {
   checkedProduct("nodePot", c.nNodes, kStates, c.nInstances);
   checkedProduct("edgePot", kStates * kStates, c.nEdges, c.nInstances);
 
-  c.nNodeParams = c.tied ? c.nNodeFeatures
-                         : layoutEntries("nodeGrad", "nNodeFeatures*nNodes", c.nNodeFeatures,
-                                         c.nNodes, c);
-  c.nEdgeParams = c.tied ? c.nEdgeFeatures
-                         : layoutEntries("edgeGrad", "nEdgeFeatures*nEdges", c.nEdgeFeatures,
-                                         c.nEdges, c);
+  c.nNodeParams =
+      c.tied ? c.nNodeFeatures
+             : layoutEntries("nodeGrad", "nNodeFeatures*nNodes", c.nNodeFeatures, c.nNodes, c);
+  c.nEdgeParams =
+      c.tied ? c.nEdgeFeatures
+             : layoutEntries("edgeGrad", "nEdgeFeatures*nEdges", c.nEdgeFeatures, c.nEdges, c);
   requireDoubleWithAtLeast(prhs[IN_NODE_GRAD], "nodeGrad", c.nNodeParams);
   requireDoubleWithAtLeast(prhs[IN_EDGE_GRAD], "edgeGrad", c.nEdgeParams);
   c.curvature = !(isRealFullDouble(prhs[IN_NODE_NODE_CURV]) && mxIsEmpty(prhs[IN_NODE_NODE_CURV]) &&
@@ -267,9 +267,12 @@ Run takeBuffers(const CallShape& c) {
   Run run{};
   // The largest first: a host that cannot provide it has given nothing else.
   if (loops && !c.curvature) {
-    run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodes, c.nEdges);
-    run.termWeights = static_cast<double*>(mxCalloc(
-        quillon::termWeightEntries(c.nInstances, c.nNodes, c.nEdges), sizeof(double)));
+    run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodeFeatures, c.nNodes,
+                                                      c.nEdgeFeatures, c.nEdges, c.tied);
+    run.termWeights = static_cast<double*>(
+        mxCalloc(quillon::termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes,
+                                            c.nEdgeFeatures, c.nEdges, c.tied),
+                 sizeof(double)));
   }
   if (loops) run.condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
   if (loops && c.tied && c.curvature && c.nEdgeFeatures > 0) {

@@ -336,10 +336,16 @@ double run(const Call& c, double* condPot) {
 // The term weights of one chunk of `rows` instances. Untied, r(i, n) at
 // n*rows + i and d at (2e + visit)*rows + i, visit 0 for the first of the two
 // slots of edge e in list order and 1 for the second; tied, r(i, n) at
-// i*nNodes + n and d(i, j) at i*nSlots + j.
+// i*nNodes + n and d(i, j) at i*nSlots + j, and beside them the chunk's
+// features instance by instance, x(i, f, n) at i*nNodeFeatures*nNodes + f +
+// nNodeFeatures*n and z(i, k, e) at i*nEdgeFeatures*nEdges + k +
+// nEdgeFeatures*e (in place, the features of one instance lie up to a page
+// or more apart from node to node and edge to edge).
 struct Weights {
   double* node;
   double* edge;
+  double* nodeFeatureRows;
+  double* edgeFeatureRows;
   size_t rows;
 };
 
@@ -433,32 +439,51 @@ void addUntiedGradients(const Call& c, size_t i0, const Weights& w) {
   }
 }
 
+// Copies instances i0 to i0+rows-1 of a feature array (instance fastest,
+// `columns` features of all nodes or all edges) into rows x columns, instance
+// by instance. A tile of columns is read along the instances and written as
+// one cache line of each row.
+void copyRows(const double* features, size_t nInstances, size_t columns, size_t i0, size_t rows,
+              double* out) {
+  const size_t kTile = 8;
+  for (size_t col0 = 0; col0 < columns; col0 += kTile) {
+    const size_t col1 = columns - col0 < kTile ? columns : col0 + kTile;
+    const double* const in = features + i0 + nInstances * col0;
+    for (size_t r = 0; r < rows; ++r) {
+      for (size_t col = col0; col < col1; ++col) {
+        out[r * columns + col] = in[r + nInstances * (col - col0)];
+      }
+    }
+  }
+}
+
 // Second sweep, tied: the terms in the order of the single sweep, instance by
-// instance, node by node, slot by slot, feature by feature; without the
-// first sweep's work between them, the feature reads of many terms are in
-// flight at once.
+// instance, node by node, slot by slot, feature by feature, the features from
+// the chunk's copy.
 void addTiedGradients(const Call& c, size_t i0, const Weights& w) {
   const size_t ni = c.nInstances;
   const size_t nn = c.nNodes;
   const size_t nf = c.nNodeFeatures;
   const size_t nk = c.nEdgeFeatures;
   const size_t nSlots = 2 * c.nEdges;
-  const size_t nodeStride = ni * nf;
-  const size_t edgeStride = ni * nk;
+  const size_t nodeColumns = nf * nn;
+  const size_t edgeColumns = nk * c.nEdges;
   double* const nodeGrad = c.nodeGrad;
   double* const edgeGrad = c.edgeGrad;
+  if (nodeColumns > 0) copyRows(c.nodeFeatures, ni, nodeColumns, i0, w.rows, w.nodeFeatureRows);
+  if (edgeColumns > 0) copyRows(c.edgeFeatures, ni, edgeColumns, i0, w.rows, w.edgeFeatureRows);
   for (size_t row = 0; row < w.rows; ++row) {
     const double* const r = w.node + row * nn;
     const double* const d = w.edge + row * nSlots;
-    const double* const x = offsetInto(c.nodeFeatures, i0 + row);
-    const double* const z = offsetInto(c.edgeFeatures, i0 + row);
+    const double* const x = w.nodeFeatureRows + row * nodeColumns;
+    const double* const z = w.edgeFeatureRows + row * edgeColumns;
     for (size_t n = 0; n < nn; ++n) {
-      const double* const xN = offsetInto(x, nodeStride * n);
-      for (size_t f = 0; f < nf; ++f) nodeGrad[f] = nodeGrad[f] - r[n] * xN[ni * f];
+      const double* const xN = x + nf * n;
+      for (size_t f = 0; f < nf; ++f) nodeGrad[f] = nodeGrad[f] - r[n] * xN[f];
       const size_t jEnd = static_cast<size_t>(c.nodeEdgeStart[n + 1]);
       for (size_t j = static_cast<size_t>(c.nodeEdgeStart[n]); j < jEnd; ++j) {
-        const double* const zE = z + edgeStride * static_cast<size_t>(c.nodeEdgeList[j]);
-        for (size_t k = 0; k < nk; ++k) edgeGrad[k] = edgeGrad[k] - d[j] * zE[ni * k];
+        const double* const zE = z + nk * static_cast<size_t>(c.nodeEdgeList[j]);
+        for (size_t k = 0; k < nk; ++k) edgeGrad[k] = edgeGrad[k] - d[j] * zE[k];
       }
     }
   }
@@ -471,6 +496,8 @@ double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
   Weights w;
   w.node = termWeights;
   w.edge = termWeights + chunk * c.nNodes;
+  w.nodeFeatureRows = w.edge + chunk * 2 * c.nEdges;
+  w.edgeFeatureRows = w.nodeFeatureRows + chunk * c.nNodeFeatures * c.nNodes;
   double objective = 0.0;
   Term t;
   t.p0 = condPot[0];
@@ -494,28 +521,37 @@ const size_t kTermWeightCap = size_t(1) << 22;
 
 }  // namespace
 
-size_t termWeightInstances(int nInstances, int nNodes, int nEdges) {
+size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
+                              int tied) {
+  const auto count = [](int v) { return v > 0 ? static_cast<size_t>(v) : 0; };
+  const size_t features =
+      count(nNodeFeatures) * count(nNodes) + count(nEdgeFeatures) * count(nEdges);
+  return count(nNodes) + 2 * count(nEdges) + (tied ? features : 0);
+}
+
+size_t termWeightInstances(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                           int nEdges, int tied) {
   if (nInstances <= 0) return 0;
-  const size_t perInstance = static_cast<size_t>(nNodes > 0 ? nNodes : 0) +
-                             2 * static_cast<size_t>(nEdges > 0 ? nEdges : 0);
+  const size_t perInstance =
+      termWeightsPerInstance(nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied);
   const size_t all = static_cast<size_t>(nInstances);
   const size_t fit = perInstance > 0 ? kTermWeightCap / perInstance : all;
   return fit >= all ? all : (fit > 0 ? fit : 1);
 }
 
-size_t termWeightEntries(int nInstances, int nNodes, int nEdges) {
-  return termWeightInstances(nInstances, nNodes, nEdges) *
-         (static_cast<size_t>(nNodes > 0 ? nNodes : 0) +
-          2 * static_cast<size_t>(nEdges > 0 ? nEdges : 0));
+size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                         int nEdges, int tied) {
+  return termWeightInstances(nInstances, nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied) *
+         termWeightsPerInstance(nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied);
 }
 
 void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
                  const double* nodePot, const double* edgePot, const int* edgeEnds,
                  const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
-                 double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff,
-                 double* termWeights, size_t termWeightRows) {
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                 double* edgeStatDiff, double* termWeights, size_t termWeightRows) {
   *objective = 0.0;
   if (nInstances <= 0 || nNodes <= 0) return;
   Call c;

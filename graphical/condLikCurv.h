@@ -17,12 +17,18 @@ namespace quillon {
 // The term weights: a workspace that lets the call without curvature form
 // its gradients in two sweeps over a chunk of instances (first the objective
 // and each term's weights, then the gradient entries), with every product
-// and every addition of the single sweep in the same order. Chunks of
+// and every addition of the single sweep in the same order. Tied, it also
+// holds the chunk's features instance by instance. Chunks of
 // termWeightInstances instances (all of them unless the workspace would pass
-// 32 MB) take termWeightEntries doubles:
-//   termWeightInstances * (nNodes + 2*nEdges).
-size_t termWeightInstances(int nInstances, int nNodes, int nEdges);
-size_t termWeightEntries(int nInstances, int nNodes, int nEdges);
+// 32 MB) take termWeightEntries doubles, termWeightInstances times
+//   termWeightsPerInstance = nNodes + 2*nEdges
+//                            (+ nNodeFeatures*nNodes + nEdgeFeatures*nEdges tied).
+size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
+                              int tied);
+size_t termWeightInstances(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                           int nEdges, int tied);
+size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                         int nEdges, int tied);
 
 // Parameter counts of the layout that tied selects.
 //   nodeParams = tied ? nNodeFeatures : nNodeFeatures*nNodes
@@ -56,7 +62,7 @@ size_t termWeightEntries(int nInstances, int nNodes, int nEdges);
 // Workspace:
 //   condPot        2
 //   edgeStatDiff   nEdgeFeatures (used by the tied layout only)
-//   termWeights    termWeightRows * (nNodes + 2*nEdges), or null (or
+//   termWeights    termWeightRows * termWeightsPerInstance, or null (or
 //                  termWeightRows 0): the single sweep then runs. Used only
 //                  with curvature false, and then only on a consistent graph
 //                  (every edge exactly once in the group of each of its
@@ -66,9 +72,9 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
                  const double* nodePot, const double* edgePot, const int* edgeEnds,
                  const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
-                 double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff,
-                 double* termWeights, size_t termWeightRows);
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                 double* edgeStatDiff, double* termWeights, size_t termWeightRows);
 
 }  // namespace quillon
 

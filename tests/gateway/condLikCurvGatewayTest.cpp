@@ -587,18 +587,23 @@ TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
     expectRejected(kName, 1, args, "Out of memory.");
     setHostMemoryLimit(0);
   }
-  for (double tied : {1.0, 0.0}) {
-    // Without curvature: the term weights, 3 instances x (4 nodes + 2 x 4
-    // edges) doubles (288 bytes), past the limit; the graph check's
-    // workspace and condPot within it.
+  // Without curvature the term weights are the largest buffer: for each of
+  // the 3 instances 4 node and 2 x 4 edge weights, and tied also the 2 x 4
+  // node and 2 x 4 edge features. One byte less than they take: the call
+  // fails with the arguments as they were; exactly what they take: it runs.
+  struct Weights {
+    double tied;
+    size_t bytes;
+  } weights[] = {{1, 3 * (4 + 2 * 4 + 2 * 4 + 2 * 4) * 8}, {0, 3 * (4 + 2 * 4) * 8}};
+  for (const Weights& w : weights) {
     Arrays a;
-    std::vector<mxArray*> args = ringProblem(a, tied);
+    std::vector<mxArray*> args = ringProblem(a, w.tied);
     for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
       args[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
     }
-    setHostMemoryLimit(287);
+    setHostMemoryLimit(w.bytes - 1);
     expectRejected(kName, 1, args, "Out of memory.");
-    setHostMemoryLimit(288);
+    setHostMemoryLimit(w.bytes);
     Outcome out = callDeliverable(kName, 1, args);
     setHostMemoryLimit(0);
     EXPECT_FALSE(out.result.failed) << out.result.message;
@@ -608,8 +613,8 @@ TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
     bool curvature;
     bool instances;
     int blocks;  // the graph check's workspace included
-  } cases[] = {{1, true, true, 3}, {1, false, true, 3}, {0, true, true, 2}, {0, false, true, 3},
-               {1, true, false, 1}, {1, false, false, 1}};
+  } cases[] = {{1, true, true, 3},  {1, false, true, 3}, {0, true, true, 2},
+               {0, false, true, 3}, {1, true, false, 1}, {1, false, false, 1}};
   for (const Case& c : cases) {
     Arrays a;
     std::vector<mxArray*> args = ringProblem(a, c.tied);

@@ -831,19 +831,27 @@ Problem withSelfLoopsTwice(Problem p, std::mt19937& generator, bool shuffle) {
 void expectSameInTwoSweeps(const Problem& p, int tied, unsigned seed, const char* what) {
   Outputs expected = startingOutputs(p, tied, false, seed);
   runKernel(referenceCondLikCurv, p, tied, false, expected);
-  const size_t perInstance = static_cast<size_t>(p.nNodes) + 2 * static_cast<size_t>(p.nEdges);
-  const size_t chosen = termWeightInstances(p.nInstances, p.nNodes, p.nEdges);
-  ASSERT_EQ(termWeightEntries(p.nInstances, p.nNodes, p.nEdges), chosen * perInstance);
+  const size_t features = static_cast<size_t>(p.nNodeFeatures) * p.nNodes +
+                          static_cast<size_t>(p.nEdgeFeatures) * p.nEdges;
+  const size_t perInstance =
+      static_cast<size_t>(p.nNodes) + 2 * static_cast<size_t>(p.nEdges) + (tied ? features : 0);
+  ASSERT_EQ(termWeightsPerInstance(p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied),
+            perInstance);
+  const size_t chosen =
+      termWeightInstances(p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied);
+  ASSERT_EQ(
+      termWeightEntries(p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied),
+      chosen * perInstance);
   for (size_t rows : {size_t(1), size_t(2), size_t(3), static_cast<size_t>(p.nInstances), chosen}) {
     if (rows == 0) continue;
     Outputs actual = startingOutputs(p, tied, false, seed);
     std::vector<double> weights(rows * perInstance, -kNaN);
     condLikCurv(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
-                p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(),
-                p.nodeEdgeList.data(), p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures,
-                p.nEdges, tied, false, actual.nodeGrad.data(), actual.edgeGrad.data(), nullptr,
-                nullptr, nullptr, &actual.objective, actual.condPot.data(),
-                actual.edgeStatDiff.data(), weights.data(), rows);
+                p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(), p.nodeEdgeList.data(),
+                p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, false,
+                actual.nodeGrad.data(), actual.edgeGrad.data(), nullptr, nullptr, nullptr,
+                &actual.objective, actual.condPot.data(), actual.edgeStatDiff.data(),
+                weights.data(), rows);
     const std::string where = std::string(what) + ", chunks of " + std::to_string(rows);
     EXPECT_TRUE(sameBits(expected.objective, actual.objective)) << where;
     EXPECT_TRUE(sameBits(expected.nodeGrad, actual.nodeGrad)) << where;
@@ -860,12 +868,11 @@ void compareOnRandomProblems(bool special, unsigned seed) {
     for (int tied : {1, 0, -1}) {
       for (bool curvature : {true, false}) {
         const std::string what = "trial " + std::to_string(trial) + ", tied " +
-                                 std::to_string(tied) + ", curvature " +
-                                 std::to_string(curvature);
+                                 std::to_string(tied) + ", curvature " + std::to_string(curvature);
         expectSameOutputs(p, tied, curvature, generator(), what.c_str());
       }
-      const std::string what = "trial " + std::to_string(trial) + ", tied " +
-                               std::to_string(tied) + ", two sweeps";
+      const std::string what =
+          "trial " + std::to_string(trial) + ", tied " + std::to_string(tied) + ", two sweeps";
       expectSameInTwoSweeps(withSelfLoopsTwice(p, generator, trial % 4 == 1), tied, generator(),
                             what.c_str());
     }
