@@ -328,10 +328,11 @@ double run(const Call& c, double* condPot) {
 // slot order within an instance), and the entries are independent of each
 // other. The gradient pass therefore runs in two sweeps over a chunk of
 // instances: the first forms the objective and stores r and d in the term
-// weights; the second adds the products entry by entry, in each entry's own
-// order, reading the features along their instance-fastest layout (untied), or
-// one feature at a time so that what an instance reads stays in cache (tied).
-// Every product and every addition is the one of the single sweep.
+// weights; the second adds the products, each entry's in its own order:
+// untied, entry by entry along the features' instance-fastest layout; tied,
+// in the single sweep's order from a copy of the chunk's features made
+// instance by instance. Every product and every addition is the one of the
+// single sweep.
 
 // The term weights of one chunk of `rows` instances. Untied, r(i, n) at
 // n*rows + i and d at (2e + visit)*rows + i, visit 0 for the first of the two
@@ -496,8 +497,8 @@ double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
   Weights w;
   w.node = termWeights;
   w.edge = termWeights + chunk * c.nNodes;
-  w.nodeFeatureRows = w.edge + chunk * 2 * c.nEdges;
-  w.edgeFeatureRows = w.nodeFeatureRows + chunk * c.nNodeFeatures * c.nNodes;
+  w.nodeFeatureRows = kTied ? w.edge + chunk * 2 * c.nEdges : nullptr;
+  w.edgeFeatureRows = kTied ? w.nodeFeatureRows + chunk * c.nNodeFeatures * c.nNodes : nullptr;
   double objective = 0.0;
   Term t;
   t.p0 = condPot[0];
