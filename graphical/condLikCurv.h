@@ -76,6 +76,15 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
                  double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
                  double* edgeStatDiff, double* termWeights, size_t termWeightRows);
 
+// The same without term weights: the single sweep.
+void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
+                 const double* nodePot, const double* edgePot, const int* edgeEnds,
+                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
+                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                 double* edgeStatDiff);
+
 }  // namespace quillon
 
 #endif  // QUILLON_GRAPHICAL_CONDLIKCURV_H

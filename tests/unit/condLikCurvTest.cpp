@@ -62,7 +62,7 @@ Result run(const Problem& p, int tied, Result start) {
               p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, true,
               start.nodeGrad.data(), start.edgeGrad.data(), start.nodeNodeCurv.data(),
               start.edgeEdgeCurv.data(), start.edgeNodeCurv.data(), &start.objective,
-              condPot.data(), edgeStatDiff.data(), nullptr, 0);
+              condPot.data(), edgeStatDiff.data());
   return start;
 }
 
@@ -766,20 +766,6 @@ using Kernel = void (*)(const double*, const double*, const int*, const double*,
                         const int*, const int*, const int*, int, int, int, int, int, int, bool,
                         double*, double*, double*, double*, double*, double*, double*, double*);
 
-// The kernel in its single sweep, without term weights.
-void singleSweep(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
-                 const double* nodePot, const double* edgePot, const int* edgeEnds,
-                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
-                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
-                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
-                 double* edgeStatDiff) {
-  condLikCurv(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, edgeEnds, nodeEdgeStart,
-              nodeEdgeList, nInstances, nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied,
-              curvature, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv, objective,
-              condPot, edgeStatDiff, nullptr, 0);
-}
-
 // A vector's data, or null for an empty one (the curvature skipped).
 double* dataOrNull(std::vector<double>& v, bool use) { return use ? v.data() : nullptr; }
 
@@ -797,7 +783,7 @@ void expectSameOutputs(const Problem& p, int tied, bool curvature, unsigned seed
   Outputs expected = startingOutputs(p, tied, curvature, seed);
   Outputs actual = startingOutputs(p, tied, curvature, seed);
   runKernel(referenceCondLikCurv, p, tied, curvature, expected);
-  runKernel(singleSweep, p, tied, curvature, actual);
+  runKernel(condLikCurv, p, tied, curvature, actual);
   EXPECT_TRUE(sameBits(expected.objective, actual.objective)) << what;
   EXPECT_TRUE(sameBits(expected.nodeGrad, actual.nodeGrad)) << what;
   EXPECT_TRUE(sameBits(expected.edgeGrad, actual.edgeGrad)) << what;
