@@ -1,8 +1,9 @@
 // Time per instance-node term of the pseudo-likelihood kernel on square
 // grids (8 x 8, whose data sit in cache, and 32 x 32), 5 node and 10 edge
 // features, 100 instances, tied and untied, without the curvature (objective
-// and gradients only, the form the Octave peer computes) and with it. Beside
-// them on the 32 x 32 grid, per term of the same call:
+// and gradients only, the form the Octave peer computes; in the two sweeps
+// the gateway runs, with term weights, and in the single sweep without them)
+// and with it. Beside them on the 32 x 32 grid, per term of the same call:
 //   layout copy  a copy of both feature arrays into an instance-contiguous
 //                layout (the features of one instance together), the price of
 //                a gateway that would hand the kernel its reads in order;
@@ -91,7 +92,7 @@ void reportPerTerm(benchmark::State& state, const Grid& g) {
   quillon::bench::reportPerUnit(state, static_cast<double>(kInstances) * g.nNodes);
 }
 
-void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature) {
+void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature, bool twoSweeps) {
   const size_t nodeParams = tied ? kNodeFeatures : static_cast<size_t>(kNodeFeatures) * g.nNodes;
   const size_t edgeParams = tied ? kEdgeFeatures : static_cast<size_t>(kEdgeFeatures) * g.nEdges;
   Buffer nodeGrad = zeroed(nodeParams), edgeGrad = zeroed(edgeParams);
@@ -104,16 +105,20 @@ void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature)
   }
   double objective = 0, condPot[2] = {0, 0};
   std::vector<double> edgeStatDiff(kEdgeFeatures);
+  const size_t weightRows = twoSweeps
+                                ? quillon::termWeightInstances(kInstances, kNodeFeatures, g.nNodes,
+                                                               kEdgeFeatures, g.nEdges, tied)
+                                : 0;
+  std::vector<double> termWeights(quillon::termWeightEntries(kInstances, kNodeFeatures, g.nNodes,
+                                                             kEdgeFeatures, g.nEdges, tied));
   auto call = [&]() {
-    quillon::condLikCurv(g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(),
-                         g.nodePot.data(), g.edgePot.data(), g.edgeEnds.data(),
-                         g.nodeEdgeStart.data(), g.nodeEdgeList.data(), kInstances, kNodeFeatures,
-                         g.nNodes, kEdgeFeatures, g.nEdges, tied, curvature, nodeGrad.get(),
-                         edgeGrad.get(),
-                         curvature ? nodeNodeCurv.get() : nullptr,
-                         curvature ? edgeEdgeCurv.get() : nullptr,
-                         curvature ? edgeNodeCurv.get() : nullptr, &objective,
-                         condPot, edgeStatDiff.data());
+    quillon::condLikCurv(
+        g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(), g.nodePot.data(),
+        g.edgePot.data(), g.edgeEnds.data(), g.nodeEdgeStart.data(), g.nodeEdgeList.data(),
+        kInstances, kNodeFeatures, g.nNodes, kEdgeFeatures, g.nEdges, tied, curvature,
+        nodeGrad.get(), edgeGrad.get(), curvature ? nodeNodeCurv.get() : nullptr,
+        curvature ? edgeEdgeCurv.get() : nullptr, curvature ? edgeNodeCurv.get() : nullptr,
+        &objective, condPot, edgeStatDiff.data(), termWeights.data(), weightRows);
   };
   call();  // the first call faults in the pages of the curvature blocks it writes
   for (auto _ : state) {
@@ -176,8 +181,10 @@ std::vector<quillon::bench::Row> rows() {
     for (int tied : {1, 0}) {
       quillon::bench::Row row{
           "condLikCurv/" + size + "/tied=" + std::to_string(tied),
-          {{"no curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, false); }},
-           {"with curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, true); }}}};
+          {{"no curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, false, true); }},
+           {"with curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, true, false); }},
+           {"no curvature, one sweep",
+            [=](benchmark::State& s) { runKernel(s, *g, tied, false, false); }}}};
       if (side == 32) {
         row.contenders.push_back(
             {"layout copy", [=](benchmark::State& s) { runLayoutCopy(s, *g); }});

@@ -61,9 +61,9 @@ const char* const kIndexNames[] = {"labels", "edgeEnds", "nodeEdgeStart", "nodeE
 const int kIndexArrayCount = sizeof kIndexArrays / sizeof kIndexArrays[0];
 // The accumulators, written in place, then the double arrays the kernel reads
 // while it writes them.
-const int kWrittenAndRead[] = {IN_NODE_GRAD,     IN_EDGE_GRAD,      IN_NODE_NODE_CURV,
+const int kWrittenAndRead[] = {IN_NODE_GRAD,      IN_EDGE_GRAD,      IN_NODE_NODE_CURV,
                                IN_EDGE_EDGE_CURV, IN_EDGE_NODE_CURV, IN_NODE_FEATURES,
-                               IN_EDGE_FEATURES, IN_NODE_POT,       IN_EDGE_POT};
+                               IN_EDGE_FEATURES,  IN_NODE_POT,       IN_EDGE_POT};
 const char* const kWrittenAndReadNames[] = {"nodeGrad",     "edgeGrad",     "nodeNodeCurv",
                                             "edgeEdgeCurv", "edgeNodeCurv", "nodeFeatures",
                                             "edgeFeatures", "nodePot",      "edgePot"};
@@ -212,12 +212,12 @@ CallShape checkShapes(const mxArray* prhs[]) {
   checkedProduct("nodePot", c.nNodes, kStates, c.nInstances);
   checkedProduct("edgePot", kStates * kStates, c.nEdges, c.nInstances);
 
-  c.nNodeParams = c.tied ? c.nNodeFeatures
-                         : layoutEntries("nodeGrad", "nNodeFeatures*nNodes", c.nNodeFeatures,
-                                         c.nNodes, c);
-  c.nEdgeParams = c.tied ? c.nEdgeFeatures
-                         : layoutEntries("edgeGrad", "nEdgeFeatures*nEdges", c.nEdgeFeatures,
-                                         c.nEdges, c);
+  c.nNodeParams =
+      c.tied ? c.nNodeFeatures
+             : layoutEntries("nodeGrad", "nNodeFeatures*nNodes", c.nNodeFeatures, c.nNodes, c);
+  c.nEdgeParams =
+      c.tied ? c.nEdgeFeatures
+             : layoutEntries("edgeGrad", "nEdgeFeatures*nEdges", c.nEdgeFeatures, c.nEdges, c);
   requireDoubleWithAtLeast(prhs[IN_NODE_GRAD], "nodeGrad", c.nNodeParams);
   requireDoubleWithAtLeast(prhs[IN_EDGE_GRAD], "edgeGrad", c.nEdgeParams);
   c.curvature = !(isRealFullDouble(prhs[IN_NODE_NODE_CURV]) && mxIsEmpty(prhs[IN_NODE_NODE_CURV]) &&
@@ -251,16 +251,29 @@ void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
 
 // The work buffers and the objective of one run. The buffers are only taken
 // when the loops run: condPot for every term, edgeStatDiff (nEdgeFeatures
-// doubles) for the tied curvature step alone.
+// doubles) for the tied curvature step alone, and the term weights, with
+// which the call without curvature forms its gradients in two sweeps, for
+// that call alone.
 struct Run {
   mxArray* objective;
   double* condPot;
   double* edgeStatDiff;
+  double* termWeights;
+  size_t termWeightRows;
 };
 
 Run takeBuffers(const CallShape& c) {
   const bool loops = c.nInstances > 0 && c.nNodes > 0;
   Run run{};
+  // The largest first: a host that cannot provide it has given nothing else.
+  if (loops && !c.curvature) {
+    run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodeFeatures, c.nNodes,
+                                                      c.nEdgeFeatures, c.nEdges, c.tied);
+    run.termWeights = static_cast<double*>(
+        mxCalloc(quillon::termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes,
+                                            c.nEdgeFeatures, c.nEdges, c.tied),
+                 sizeof(double)));
+  }
   if (loops) run.condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
   if (loops && c.tied && c.curvature && c.nEdgeFeatures > 0) {
     run.edgeStatDiff = static_cast<double*>(mxCalloc(c.nEdgeFeatures, sizeof(double)));
@@ -290,7 +303,8 @@ mxArray* convertAndRun(const mxArray* const args[], const CallShape& c, Run run)
               nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges,
               c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]),
               nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv, mxGetPr(run.objective), run.condPot,
-              run.edgeStatDiff);
+              run.edgeStatDiff, run.termWeights, run.termWeightRows);
+  if (run.termWeights != nullptr) mxFree(run.termWeights);
   if (run.edgeStatDiff != nullptr) mxFree(run.edgeStatDiff);
   if (run.condPot != nullptr) mxFree(run.condPot);
   return run.objective;

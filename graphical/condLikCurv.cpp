@@ -55,6 +55,7 @@ struct Call {
   double* edgeEdgeCurv;
   double* edgeNodeCurv;
   double* edgeStatDiff;
+  size_t weightRows;  // instances per chunk of the term weights
 };
 
 // Requests the lines that term (i, n) reads from the strided arrays: the
@@ -320,14 +321,238 @@ double run(const Call& c, double* condPot) {
   return objective;
 }
 
+// Without the curvature a term adds r(i, n) * x(i, f, n) into the node
+// gradient and d(i, j) * z(i, k, e) for every slot j of n's edge group into
+// the edge gradient, r and d coming from the term's probabilities alone. Each
+// gradient entry receives its terms in instance order (and, tied, node and
+// slot order within an instance), and the entries are independent of each
+// other. The gradient pass therefore runs in two sweeps over a chunk of
+// instances: the first forms the objective and stores r and d in the term
+// weights; the second adds the products, each entry's in its own order:
+// untied, entry by entry along the features' instance-fastest layout; tied,
+// in the single sweep's order from a copy of the chunk's features made
+// instance by instance. Every product and every addition is the one of the
+// single sweep.
+
+// The term weights of one chunk of `rows` instances. Untied, r(i, n) at
+// n*rows + i and d at (2e + visit)*rows + i, visit 0 for the first of the two
+// slots of edge e in list order and 1 for the second; tied, r(i, n) at
+// i*nNodes + n and d(i, j) at i*nSlots + j, and beside them the chunk's
+// features instance by instance, x(i, f, n) at i*nNodeFeatures*nNodes + f +
+// nNodeFeatures*n and z(i, k, e) at i*nEdgeFeatures*nEdges + k +
+// nEdgeFeatures*e (in place, the features of one instance lie up to a page
+// or more apart from node to node and edge to edge).
+struct Weights {
+  double* node;
+  double* edge;
+  double* nodeFeatureRows;
+  double* edgeFeatureRows;
+  size_t rows;
+};
+
+// 0 when slot j (of node n's group, edge e with neighbour m) is the first
+// slot of e in list order, 1 when it is the second: the end with the lower
+// number lists it first; a self-loop sits twice in one group.
+int visitOf(const Call& c, int n, int m, int e, int j) {
+  if (m != n) return m > n ? 0 : 1;
+  for (int k = c.nodeEdgeStart[n]; k < j; ++k) {
+    if (c.nodeEdgeList[k] == e) return 1;
+  }
+  return 0;
+}
+
+// First sweep over instances i0 to i0+w.rows-1: the objective (added to
+// *objective in term order) and the term weights.
+template <bool kTied>
+void weighTerms(const Call& c, size_t i0, const Weights& w, double* objective, Term* t) {
+  const size_t nn = c.nNodes;
+  const int nNodes = static_cast<int>(nn);
+  const size_t nSlots = 2 * c.nEdges;
+  for (size_t row = 0; row < w.rows; ++row) {
+    const size_t i = i0 + row;
+    t->labelsI = c.labels + i;
+    const double* const nodePotI = c.nodePot + nn * 2 * i;
+    const double* const edgePotI = c.edgePot + 4 * c.nEdges * i;
+    for (t->n = 0; t->n < nNodes; ++t->n) {
+      t->y = labelOf(c, *t, t->n);
+      t->jBegin = c.nodeEdgeStart[t->n];
+      t->jEnd = c.nodeEdgeStart[t->n + 1];
+      double c0, c1;
+      conditionalPotentials(c, *t, nodePotI, edgePotI, &c0, &c1);
+      const double z = c0 + c1;
+      *objective = (*objective - std::log(t->y == 0 ? c0 : c1)) + std::log(z);
+      t->p0 = c0 / z;
+      t->p1 = c1 / z;
+
+      const double r = (t->y == 0 ? 1.0 : 0.0) - t->p0;
+      const size_t n = static_cast<size_t>(t->n);
+      w.node[kTied ? row * nn + n : n * w.rows + row] = r;
+      for (int j = t->jBegin; j < t->jEnd; ++j) {
+        const int e = c.nodeEdgeList[j];
+        const int a = c.firstEnd[e];
+        const int b = c.secondEnd[e];
+        const int la = labelOf(c, *t, a);
+        const int lb = labelOf(c, *t, b);
+        const double sameLabel = la == lb ? 1.0 : 0.0;
+        const int l = a == t->n ? lb : la;
+        const double q = l == 0 ? t->p0 : (l == 1 ? t->p1 : 0.0);
+        const double d = sameLabel - q;
+        if (kTied) {
+          w.edge[row * nSlots + static_cast<size_t>(j)] = d;
+        } else {
+          const int visit = visitOf(c, t->n, a == t->n ? b : a, e, j);
+          w.edge[(2 * static_cast<size_t>(e) + visit) * w.rows + row] = d;
+        }
+      }
+    }
+  }
+}
+
+// Second sweep, untied: each entry's terms are one instance-contiguous run of
+// its feature, and of its weights.
+void addUntiedGradients(const Call& c, size_t i0, const Weights& w) {
+  const size_t ni = c.nInstances;
+  const size_t nf = c.nNodeFeatures;
+  const size_t nk = c.nEdgeFeatures;
+  for (size_t n = 0; n < c.nNodes && nf > 0; ++n) {
+    const double* const r = w.node + n * w.rows;
+    for (size_t f = 0; f < nf; ++f) {
+      const size_t entry = f + nf * n;
+      const double* const x = c.nodeFeatures + i0 + ni * entry;
+      double g = c.nodeGrad[entry];
+      for (size_t row = 0; row < w.rows; ++row) g = g - r[row] * x[row];
+      c.nodeGrad[entry] = g;
+    }
+  }
+  for (size_t e = 0; e < c.nEdges && nk > 0; ++e) {
+    const double* const first = w.edge + 2 * e * w.rows;
+    const double* const second = first + w.rows;
+    for (size_t k = 0; k < nk; ++k) {
+      const size_t entry = k + nk * e;
+      const double* const z = c.edgeFeatures + i0 + ni * entry;
+      double g = c.edgeGrad[entry];
+      for (size_t row = 0; row < w.rows; ++row) {
+        g = g - first[row] * z[row];
+        g = g - second[row] * z[row];
+      }
+      c.edgeGrad[entry] = g;
+    }
+  }
+}
+
+// Copies instances i0 to i0+rows-1 of a feature array (instance fastest,
+// `columns` features of all nodes or all edges) into rows x columns, instance
+// by instance. A tile of columns is read along the instances and written as
+// one cache line of each row.
+void copyRows(const double* features, size_t nInstances, size_t columns, size_t i0, size_t rows,
+              double* out) {
+  const size_t kTile = 8;
+  for (size_t col0 = 0; col0 < columns; col0 += kTile) {
+    const size_t col1 = columns - col0 < kTile ? columns : col0 + kTile;
+    const double* const in = features + i0 + nInstances * col0;
+    for (size_t r = 0; r < rows; ++r) {
+      for (size_t col = col0; col < col1; ++col) {
+        out[r * columns + col] = in[r + nInstances * (col - col0)];
+      }
+    }
+  }
+}
+
+// Second sweep, tied: the terms in the order of the single sweep, instance by
+// instance, node by node, slot by slot, feature by feature, the features from
+// the chunk's copy.
+void addTiedGradients(const Call& c, size_t i0, const Weights& w) {
+  const size_t ni = c.nInstances;
+  const size_t nn = c.nNodes;
+  const size_t nf = c.nNodeFeatures;
+  const size_t nk = c.nEdgeFeatures;
+  const size_t nSlots = 2 * c.nEdges;
+  const size_t nodeColumns = nf * nn;
+  const size_t edgeColumns = nk * c.nEdges;
+  double* const nodeGrad = c.nodeGrad;
+  double* const edgeGrad = c.edgeGrad;
+  if (nodeColumns > 0) copyRows(c.nodeFeatures, ni, nodeColumns, i0, w.rows, w.nodeFeatureRows);
+  if (edgeColumns > 0) copyRows(c.edgeFeatures, ni, edgeColumns, i0, w.rows, w.edgeFeatureRows);
+  for (size_t row = 0; row < w.rows; ++row) {
+    const double* const r = w.node + row * nn;
+    const double* const d = w.edge + row * nSlots;
+    const double* const x = w.nodeFeatureRows + row * nodeColumns;
+    const double* const z = w.edgeFeatureRows + row * edgeColumns;
+    for (size_t n = 0; n < nn; ++n) {
+      const double* const xN = x + nf * n;
+      for (size_t f = 0; f < nf; ++f) nodeGrad[f] = nodeGrad[f] - r[n] * xN[f];
+      const size_t jEnd = static_cast<size_t>(c.nodeEdgeStart[n + 1]);
+      for (size_t j = static_cast<size_t>(c.nodeEdgeStart[n]); j < jEnd; ++j) {
+        const double* const zE = z + nk * static_cast<size_t>(c.nodeEdgeList[j]);
+        for (size_t k = 0; k < nk; ++k) edgeGrad[k] = edgeGrad[k] - d[j] * zE[k];
+      }
+    }
+  }
+}
+
+// The gradient pass in two sweeps, chunk by chunk in instance order.
+template <bool kTied>
+double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
+  const size_t chunk = c.weightRows;
+  Weights w;
+  w.node = termWeights;
+  w.edge = termWeights + chunk * c.nNodes;
+  w.nodeFeatureRows = kTied ? w.edge + chunk * 2 * c.nEdges : nullptr;
+  w.edgeFeatureRows = kTied ? w.nodeFeatureRows + chunk * c.nNodeFeatures * c.nNodes : nullptr;
+  double objective = 0.0;
+  Term t;
+  t.p0 = condPot[0];
+  t.p1 = condPot[1];
+  for (size_t i0 = 0; i0 < c.nInstances; i0 += chunk) {
+    w.rows = c.nInstances - i0 < chunk ? c.nInstances - i0 : chunk;
+    weighTerms<kTied>(c, i0, w, &objective, &t);
+    if (kTied) {
+      addTiedGradients(c, i0, w);
+    } else {
+      addUntiedGradients(c, i0, w);
+    }
+  }
+  condPot[0] = t.p0;
+  condPot[1] = t.p1;
+  return objective;
+}
+
+// The largest term weight workspace taken for a chunk, in doubles (32 MB).
+const size_t kTermWeightCap = size_t(1) << 22;
+
 }  // namespace
+
+size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
+                              int tied) {
+  const auto count = [](int v) { return v > 0 ? static_cast<size_t>(v) : 0; };
+  const size_t features =
+      count(nNodeFeatures) * count(nNodes) + count(nEdgeFeatures) * count(nEdges);
+  return count(nNodes) + 2 * count(nEdges) + (tied ? features : 0);
+}
+
+size_t termWeightInstances(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                           int nEdges, int tied) {
+  if (nInstances <= 0) return 0;
+  const size_t perInstance =
+      termWeightsPerInstance(nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied);
+  const size_t all = static_cast<size_t>(nInstances);
+  const size_t fit = perInstance > 0 ? kTermWeightCap / perInstance : all;
+  return fit >= all ? all : (fit > 0 ? fit : 1);
+}
+
+size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                         int nEdges, int tied) {
+  return termWeightInstances(nInstances, nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied) *
+         termWeightsPerInstance(nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied);
+}
 
 void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
                  const double* nodePot, const double* edgePot, const int* edgeEnds,
                  const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
-                 double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff) {
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                 double* edgeStatDiff, double* termWeights, size_t termWeightRows) {
   *objective = 0.0;
   if (nInstances <= 0 || nNodes <= 0) return;
   Call c;
@@ -353,14 +578,31 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   c.edgeEdgeCurv = edgeEdgeCurv;
   c.edgeNodeCurv = edgeNodeCurv;
   c.edgeStatDiff = edgeStatDiff;
+  c.weightRows = termWeightRows;
 
   double sum;
-  if (tied) {
+  if (!curvature && termWeights != nullptr && termWeightRows > 0) {
+    sum = tied ? runInTwoSweeps<true>(c, condPot, termWeights)
+               : runInTwoSweeps<false>(c, condPot, termWeights);
+  } else if (tied) {
     sum = curvature ? run<true, true>(c, condPot) : run<true, false>(c, condPot);
   } else {
     sum = curvature ? run<false, true>(c, condPot) : run<false, false>(c, condPot);
   }
   *objective = sum;
+}
+
+void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
+                 const double* nodePot, const double* edgePot, const int* edgeEnds,
+                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
+                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                 double* edgeStatDiff) {
+  condLikCurv(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, edgeEnds, nodeEdgeStart,
+              nodeEdgeList, nInstances, nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied,
+              curvature, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv, objective,
+              condPot, edgeStatDiff, nullptr, 0);
 }
 
 }  // namespace quillon

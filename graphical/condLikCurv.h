@@ -10,7 +10,25 @@
 #ifndef QUILLON_GRAPHICAL_CONDLIKCURV_H
 #define QUILLON_GRAPHICAL_CONDLIKCURV_H
 
+#include <cstddef>
+
 namespace quillon {
+
+// The term weights: a workspace that lets the call without curvature form
+// its gradients in two sweeps over a chunk of instances (first the objective
+// and each term's weights, then the gradient entries), with every product
+// and every addition of the single sweep in the same order. Tied, it also
+// holds the chunk's features instance by instance. Chunks of
+// termWeightInstances instances (all of them unless the workspace would pass
+// 32 MB) take termWeightEntries doubles, termWeightInstances times
+//   termWeightsPerInstance = nNodes + 2*nEdges
+//                            (+ nNodeFeatures*nNodes + nEdgeFeatures*nEdges tied).
+size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
+                              int tied);
+size_t termWeightInstances(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                           int nEdges, int tied);
+size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
+                         int nEdges, int tied);
 
 // Parameter counts of the layout that tied selects.
 //   nodeParams = tied ? nNodeFeatures : nNodeFeatures*nNodes
@@ -44,12 +62,28 @@ namespace quillon {
 // Workspace:
 //   condPot        2
 //   edgeStatDiff   nEdgeFeatures (used by the tied layout only)
+//   termWeights    termWeightRows * termWeightsPerInstance, or null (or
+//                  termWeightRows 0): the single sweep then runs. Used only
+//                  with curvature false, and then only on a consistent graph
+//                  (every edge exactly once in the group of each of its
+//                  ends, a self-loop twice in its node's, the groups
+//                  covering nodeEdgeList[0] to nodeEdgeList[2*nEdges-1])
 void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
                  const double* nodePot, const double* edgePot, const int* edgeEnds,
                  const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv, double* edgeEdgeCurv,
-                 double* edgeNodeCurv, double* objective, double* condPot, double* edgeStatDiff);
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                 double* edgeStatDiff, double* termWeights, size_t termWeightRows);
+
+// The same without term weights: the single sweep.
+void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
+                 const double* nodePot, const double* edgePot, const int* edgeEnds,
+                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
+                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
+                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                 double* edgeStatDiff);
 
 }  // namespace quillon
 

@@ -577,7 +577,8 @@ TEST(CondLikCurvGateway, MessagesNameTheCountsAndTheirSources) {
 
 // The work buffers and the objective are taken before anything is
 // converted, and only those the call can use: condPot when the loops run,
-// edgeStatDiff for the tied curvature alone.
+// edgeStatDiff for the tied curvature alone, the term weights for the call
+// without curvature alone.
 TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
   {
     Arrays a;
@@ -586,12 +587,34 @@ TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
     expectRejected(kName, 1, args, "Out of memory.");
     setHostMemoryLimit(0);
   }
+  // Without curvature the term weights are the largest buffer: for each of
+  // the 3 instances 4 node and 2 x 4 edge weights, and tied also the 2 x 4
+  // node and 2 x 4 edge features. One byte less than they take: the call
+  // fails with the arguments as they were; exactly what they take: it runs.
+  struct Weights {
+    double tied;
+    size_t bytes;
+  } weights[] = {{1, 3 * (4 + 2 * 4 + 2 * 4 + 2 * 4) * 8}, {0, 3 * (4 + 2 * 4) * 8}};
+  for (const Weights& w : weights) {
+    Arrays a;
+    std::vector<mxArray*> args = ringProblem(a, w.tied);
+    for (int k : {NODE_NODE_CURV, EDGE_EDGE_CURV, EDGE_NODE_CURV}) {
+      args[k] = a(newArray(mxDOUBLE_CLASS, {0, 0}));
+    }
+    setHostMemoryLimit(w.bytes - 1);
+    expectRejected(kName, 1, args, "Out of memory.");
+    setHostMemoryLimit(w.bytes);
+    Outcome out = callDeliverable(kName, 1, args);
+    setHostMemoryLimit(0);
+    EXPECT_FALSE(out.result.failed) << out.result.message;
+  }
   struct Case {
     double tied;
     bool curvature;
     bool instances;
     int blocks;  // the graph check's workspace included
-  } cases[] = {{1, true, true, 3}, {1, false, true, 2}, {0, true, true, 2}, {1, true, false, 1}};
+  } cases[] = {{1, true, true, 3},  {1, false, true, 3}, {0, true, true, 2},
+               {0, false, true, 3}, {1, true, false, 1}, {1, false, false, 1}};
   for (const Case& c : cases) {
     Arrays a;
     std::vector<mxArray*> args = ringProblem(a, c.tied);

@@ -794,6 +794,59 @@ void expectSameOutputs(const Problem& p, int tied, bool curvature, unsigned seed
   EXPECT_TRUE(sameBits(expected.edgeStatDiff, actual.edgeStatDiff)) << what;
 }
 
+// The graph as the gateway accepts it: every group rebuilt with a self-loop
+// twice, optionally in random order.
+Problem withSelfLoopsTwice(Problem p, std::mt19937& generator, bool shuffle) {
+  std::vector<std::vector<int>> groups(static_cast<size_t>(p.nNodes));
+  for (int e = 0; e < p.nEdges; ++e) {
+    groups[p.edgeEnds[e]].push_back(e);
+    groups[p.edgeEnds[p.nEdges + e]].push_back(e);
+  }
+  if (shuffle) {
+    for (std::vector<int>& group : groups) std::shuffle(group.begin(), group.end(), generator);
+  }
+  test::NodeEdgeLists lists = test::flatten(groups);
+  p.nodeEdgeStart = std::move(lists.start);
+  p.nodeEdgeList = std::move(lists.list);
+  return p;
+}
+
+// The call without curvature in two sweeps, in chunks of 1, 2 and 3
+// instances, of all of them and of the gateway's choice, against the plain
+// loops; the term weights start as garbage.
+void expectSameInTwoSweeps(const Problem& p, int tied, unsigned seed, const char* what) {
+  Outputs expected = startingOutputs(p, tied, false, seed);
+  runKernel(referenceCondLikCurv, p, tied, false, expected);
+  const size_t features = static_cast<size_t>(p.nNodeFeatures) * p.nNodes +
+                          static_cast<size_t>(p.nEdgeFeatures) * p.nEdges;
+  const size_t perInstance =
+      static_cast<size_t>(p.nNodes) + 2 * static_cast<size_t>(p.nEdges) + (tied ? features : 0);
+  ASSERT_EQ(termWeightsPerInstance(p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied),
+            perInstance);
+  const size_t chosen =
+      termWeightInstances(p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied);
+  ASSERT_EQ(
+      termWeightEntries(p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied),
+      chosen * perInstance);
+  for (size_t rows : {size_t(1), size_t(2), size_t(3), static_cast<size_t>(p.nInstances), chosen}) {
+    if (rows == 0) continue;
+    Outputs actual = startingOutputs(p, tied, false, seed);
+    std::vector<double> weights(rows * perInstance, -kNaN);
+    condLikCurv(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
+                p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(), p.nodeEdgeList.data(),
+                p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, false,
+                actual.nodeGrad.data(), actual.edgeGrad.data(), nullptr, nullptr, nullptr,
+                &actual.objective, actual.condPot.data(), actual.edgeStatDiff.data(),
+                weights.data(), rows);
+    const std::string where = std::string(what) + ", chunks of " + std::to_string(rows);
+    EXPECT_TRUE(sameBits(expected.objective, actual.objective)) << where;
+    EXPECT_TRUE(sameBits(expected.nodeGrad, actual.nodeGrad)) << where;
+    EXPECT_TRUE(sameBits(expected.edgeGrad, actual.edgeGrad)) << where;
+    EXPECT_TRUE(sameBits(expected.condPot, actual.condPot)) << where;
+    EXPECT_TRUE(sameBits(expected.edgeStatDiff, actual.edgeStatDiff)) << where;
+  }
+}
+
 void compareOnRandomProblems(bool special, unsigned seed) {
   std::mt19937 generator(seed);
   for (int trial = 0; trial < 300; ++trial) {
@@ -801,10 +854,13 @@ void compareOnRandomProblems(bool special, unsigned seed) {
     for (int tied : {1, 0, -1}) {
       for (bool curvature : {true, false}) {
         const std::string what = "trial " + std::to_string(trial) + ", tied " +
-                                 std::to_string(tied) + ", curvature " +
-                                 std::to_string(curvature);
+                                 std::to_string(tied) + ", curvature " + std::to_string(curvature);
         expectSameOutputs(p, tied, curvature, generator(), what.c_str());
       }
+      const std::string what =
+          "trial " + std::to_string(trial) + ", tied " + std::to_string(tied) + ", two sweeps";
+      expectSameInTwoSweeps(withSelfLoopsTwice(p, generator, trial % 4 == 1), tied, generator(),
+                            what.c_str());
     }
   }
 }
@@ -828,6 +884,7 @@ TEST(CondLikCurvAgainstPlainLoops, SameBitsOnALargerGrid) {
       for (bool curvature : {true, false}) {
         expectSameOutputs(p, tied, curvature, generator(), "grid");
       }
+      expectSameInTwoSweeps(p, tied, generator(), "grid, two sweeps");
     }
   }
 }
@@ -846,6 +903,8 @@ TEST(CondLikCurvAgainstPlainLoops, SameBitsWithEmptyCounts) {
       for (bool curvature : {true, false}) {
         expectSameOutputs(p, tied, curvature, generator(), "empty counts");
       }
+      expectSameInTwoSweeps(withSelfLoopsTwice(p, generator, false), tied, generator(),
+                            "empty counts, two sweeps");
     }
   }
 }
