@@ -159,8 +159,10 @@ shuffled among zeros (an iterate of an l1 method). The sampler rows make 100 swe
 generator's floor; "start" a call without sweeps on 1e5 nodes without edges,
 per node (one rand() each, the floor as the Octave script measures it);
 "checks" the graph check of the gateway, per node (per term for the
-pseudo-likelihood). "layout copy" copies both feature arrays of the call into
-an instance-contiguous layout, per term. Times are medians over the rounds
+pseudo-likelihood). "no curvature, one sweep": the call without curvature in
+the single sweep that the call with curvature makes, beside the two sweeps
+over the term weights that it makes now. "layout copy" copies both feature
+arrays of the call into an instance-contiguous layout, per term. Times are medians over the rounds
 (ns per element, node update, term or result entry); a ratio is formed in
 each round from that round's two times. "Interval of the median": the 2nd
 smallest to the 2nd largest ratio of the 7 rounds, which holds the true
@@ -201,7 +203,8 @@ def build_table(data):
           "chainDraw/5-states-chain/nodes=10000", "chainDraw", "rand()", 2.0, ("start", "checks"))
     for side in (32, 8):
         for tied in (1, 0):
-            others = ("layout copy", "checks") if side == 32 else ()
+            others = ("no curvature, one sweep",) + (("layout copy", "checks") if side == 32
+                                                       else ())
             t.add("Quillon_condLikCurv",
                   f"{side}x{side}, 5/10 feat, 100 inst, tied={tied}, no curvature", "ns/term",
                   f"condLikCurv/{side}x{side}/tied={tied}", "no curvature", "with curvature",
