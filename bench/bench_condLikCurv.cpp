@@ -183,7 +183,7 @@ std::vector<quillon::bench::Row> rows() {
           "condLikCurv/" + size + "/tied=" + std::to_string(tied),
           {{"no curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, false, true); }},
            {"with curvature", [=](benchmark::State& s) { runKernel(s, *g, tied, true, false); }},
-           {"no curvature, one sweep",
+           {"no curvature in one sweep",
             [=](benchmark::State& s) { runKernel(s, *g, tied, false, false); }}}};
       if (side == 32) {
         row.contenders.push_back(

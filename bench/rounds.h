@@ -85,7 +85,8 @@ class RoundsReporter : public benchmark::BenchmarkReporter {
         failed_ = true;
         continue;
       }
-      std::printf("%s,%s,%d,%.6g\n", m.row->id.c_str(), m.contender->name.c_str(), m.round,
+      // Names are quoted: a contender's name may hold a comma.
+      std::printf("\"%s\",\"%s\",%d,%.6g\n", m.row->id.c_str(), m.contender->name.c_str(), m.round,
                   1e9 * counter->second.value);
       std::fflush(stdout);
       if (m.lastOfRow) {

@@ -159,7 +159,7 @@ shuffled among zeros (an iterate of an l1 method). The sampler rows make 100 swe
 generator's floor; "start" a call without sweeps on 1e5 nodes without edges,
 per node (one rand() each, the floor as the Octave script measures it);
 "checks" the graph check of the gateway, per node (per term for the
-pseudo-likelihood). "no curvature, one sweep": the call without curvature in
+pseudo-likelihood). "no curvature in one sweep": the call without curvature in
 the single sweep that the call with curvature makes, beside the two sweeps
 over the term weights that it makes now. "layout copy" copies both feature
 arrays of the call into an instance-contiguous layout, per term. Times are medians over the rounds
@@ -203,7 +203,7 @@ def build_table(data):
           "chainDraw/5-states-chain/nodes=10000", "chainDraw", "rand()", 2.0, ("start", "checks"))
     for side in (32, 8):
         for tied in (1, 0):
-            others = ("no curvature, one sweep",) + (("layout copy", "checks") if side == 32
+            others = ("no curvature in one sweep",) + (("layout copy", "checks") if side == 32
                                                        else ())
             t.add("Quillon_condLikCurv",
                   f"{side}x{side}, 5/10 feat, 100 inst, tied={tied}, no curvature", "ns/term",
