@@ -445,7 +445,9 @@ end
 % --- the toolkit: the wrappers beside the raw calls they make ------------------
 % Each wrapper is timed beside the same work written by hand around the raw
 % extension (fresh copies of the index arrays, potentials built by hand, the
-% same results checked first); the difference is what the wrapper adds.
+% same results checked first); the difference is what the wrapper adds. A
+% measurement times several calls in a row (3, or 20 of the short sampler
+% call), since the goal is a few per cent.
 function t = medianTime(f, repeats)
   times = zeros(repeats, 1);
   for k = 1:repeats
@@ -484,8 +486,8 @@ G = quillon_graph('grid', 32, 32);
 nodeFeatures = randn(nI, 10, G.nNodes);
 assert(isequal(quillon_edgeFeatures(G, nodeFeatures), ...
                Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0)));
-t = interleaved({{@() quillon_edgeFeatures(G, nodeFeatures), 1, 1}, ...
-                 {@() Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0), 1, 1}}, rounds);
+t = interleaved({{@() quillon_edgeFeatures(G, nodeFeatures), 1, 3}, ...
+                 {@() Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0), 1, 3}}, rounds);
 toolkitRow(csvFile, 'quillon_edgeFeatures', '32x32, 100 inst, 10 node feat', t);
 
 X = randn(nI, nF, G.nNodes);
@@ -495,9 +497,9 @@ theta = 0.1 * randn(nF + size(Z, 2), 1);
 [f1, g1, H1] = quillon_pseudoLik(G, theta, X, Z, labels, true);
 [f2, g2, H2] = handWrittenObjective(G, theta, X, Z, labels, nF);
 assert(f1 == f2 && isequal(g1, g2) && isequal(H1, H2));
-t = interleaved({{@() threeResults(@() quillon_pseudoLik(G, theta, X, Z, labels, true)), 1, 1}, ...
+t = interleaved({{@() threeResults(@() quillon_pseudoLik(G, theta, X, Z, labels, true)), 1, 3}, ...
                  {@() threeResults(@() handWrittenObjective(G, theta, X, Z, labels, nF)), 1, ...
-                  1}}, rounds);
+                  3}}, rounds);
 toolkitRow(csvFile, 'quillon_pseudoLik', ...
            sprintf('32x32, %d/%d feat, 100 inst, tied, [f, g, H]', nF, size(Z, 2)), t);
 
@@ -509,7 +511,8 @@ rawSample = @() Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + 0, nStates, ...
                                   G.nodeEdgeStart + 0, G.nodeEdgeList + 0, 10);
 Quillon_seedDraws(3); expected = rawSample();
 assert(isequal(quillon_sample(G, nodePot, edgePot, 10, 'seed', 3), expected));
-t = interleaved({{@() quillon_sample(G, nodePot, edgePot, 10), 1, 5}, {rawSample, 1, 5}}, rounds);
+t = interleaved({{@() quillon_sample(G, nodePot, edgePot, 10), 1, 20}, {rawSample, 1, 20}}, ...
+                rounds);
 toolkitRow(csvFile, 'quillon_sample', '2 states, 100x100 grid, 10 sweeps', t);
 
 % Building the graph arrays of 10^6 edges, from each form.
