@@ -4,12 +4,14 @@
 // update, term) with reportPerUnit.
 //
 //   bench_X                      each contender of each row once, on the console
-//   bench_X --rounds=R           the suite's mode: row by row, a warm-up round and
-//                                then R rounds, the contenders of a row one after
-//                                another (forward in even rounds, backward in odd
-//                                ones), and one CSV line per measurement on stdout:
-//                                row,contender,round,ns_per_unit (round 0 is the
-//                                warm-up); one progress line per row on stderr
+//   bench_X --rounds=R           the suite's mode: a warm-up round and then R
+//                                rounds, each running every row, the contenders of
+//                                a row one after another (forward in even rounds,
+//                                backward in odd ones), and one CSV line per
+//                                measurement on stdout: row,contender,round,
+//                                ns_per_unit (round 0 is the warm-up), names
+//                                quoted; one progress line per row and round on
+//                                stderr
 //
 // Google Benchmark's own flags apply to both (--benchmark_min_time, and
 // --benchmark_filter in the first mode). Alternating the contenders within
@@ -53,14 +55,14 @@ struct Measurement {
   const Row* row;
   const Contender* contender;
   int round;
-  bool lastOfRow;
+  bool lastOfRow;  // the row's last contender in its round
 };
 
 // Writes one CSV line per run and a progress line when a row's last run is in.
 class RoundsReporter : public benchmark::BenchmarkReporter {
  public:
-  RoundsReporter(std::map<std::string, Measurement> byName, int nRows)
-      : byName_(std::move(byName)), nRows_(nRows) {}
+  RoundsReporter(std::map<std::string, Measurement> byName, int nRows, int nRounds)
+      : byName_(std::move(byName)), nRows_(nRows), nRounds_(nRounds) {}
 
   bool ReportContext(const Context&) override {
     std::printf("row,contender,round,ns_per_unit\n");
@@ -90,8 +92,9 @@ class RoundsReporter : public benchmark::BenchmarkReporter {
                   1e9 * counter->second.value);
       std::fflush(stdout);
       if (m.lastOfRow) {
-        std::fprintf(stderr, "  [%d/%d] %s: %d rounds\n", ++rowsDone_, nRows_, m.row->id.c_str(),
-                     m.round);
+        std::fprintf(stderr, "  [round %d of %d, row %d of %d] %s\n", m.round, nRounds_,
+                     rowsDone_ % nRows_ + 1, nRows_, m.row->id.c_str());
+        ++rowsDone_;
       }
     }
   }
@@ -101,6 +104,7 @@ class RoundsReporter : public benchmark::BenchmarkReporter {
  private:
   std::map<std::string, Measurement> byName_;
   int nRows_;
+  int nRounds_;
   int rowsDone_ = 0;
   bool failed_ = false;
 };
@@ -136,20 +140,23 @@ inline int runMain(int argc, char** argv, const std::vector<Row>& rows) {
     benchmark::Shutdown();
     return 0;
   }
-  // Google Benchmark runs what is registered in the order of registration.
+  // Google Benchmark runs what is registered in the order of registration:
+  // round by round, every row in each round, so that the rounds of a row are
+  // spread over the whole run and a slow spell of the machine meets a few
+  // rounds of every row rather than all rounds of one.
   std::map<std::string, detail::Measurement> byName;
-  for (const Row& row : rows) {
-    const size_t k = row.contenders.size();
-    for (int round = 0; round <= rounds; ++round) {
+  for (int round = 0; round <= rounds; ++round) {
+    for (const Row& row : rows) {
+      const size_t k = row.contenders.size();
       for (size_t j = 0; j < k; ++j) {
         const Contender& c = row.contenders[round % 2 == 0 ? j : k - 1 - j];
         const std::string name = "round" + std::to_string(round) + "/" + row.id + "/" + c.name;
         benchmark::RegisterBenchmark(name.c_str(), c.run);
-        byName[name] = {&row, &c, round, round == rounds && j + 1 == k};
+        byName[name] = {&row, &c, round, j + 1 == k};
       }
     }
   }
-  detail::RoundsReporter reporter(std::move(byName), static_cast<int>(rows.size()));
+  detail::RoundsReporter reporter(std::move(byName), static_cast<int>(rows.size()), rounds);
   benchmark::RunSpecifiedBenchmarks(&reporter, "^round[0-9]+/");
   benchmark::Shutdown();
   return reporter.failed() ? 1 : 0;

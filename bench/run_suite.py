@@ -5,8 +5,8 @@
 
 BUILD_DIR is a Release build with the benchmarks (default: build). Each
 bench_* program runs its rows (a workload: the kernel and its peers) in one
-process, row by row: a warm-up round, then R rounds (default 7) in which the
-contenders run one after another, in alternating order. A ratio is formed in
+process: a warm-up round, then R rounds (default 7), each running every row,
+the contenders of a row one after another in alternating order. A ratio is formed in
 each round from the two times of that round, and the table gives its median
 and its range over the rounds. A goal is met when the median's interval (the
 2nd to the 6th of 7 ordered rounds) meets it, not met when none of the
