@@ -74,7 +74,11 @@ function varargout = Quillon_condLikCurv(varargin)
 %     full call, bit for bit, at the cost of the gradient alone (the untied
 %     edgeEdgeCurv of a large graph is very large). With two to six results
 %     the three curvature results are then empty. Some empty and some not is
-%     an error, as for any curvature array that is too small.
+%     an error, as for any curvature array that is too small. Such a call
+%     takes a workspace of at most 32 MB for its duration (each term's
+%     weights and, tied, a copy of the features), so that it reads the
+%     features in the order they lie in memory; a host that cannot give it
+%     ends the call with its out-of-memory error and nothing changed.
 %
 %   Results
 %     objective     double scalar: sum of log Z - log condPot(label) over all
