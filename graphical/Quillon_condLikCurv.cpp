@@ -20,6 +20,7 @@
 #include "graphChecks.h"
 #include "graphGateway.h"
 #include "graphIndex.h"
+#include "resultCopy.h"
 
 namespace {
 
@@ -310,19 +311,6 @@ mxArray* convertAndRun(const mxArray* const args[], const CallShape& c, Run run)
   return run.objective;
 }
 
-// A new array of the same class and dimensions holding the same data. Made
-// by creating and copying rather than by the host's duplication, which in
-// one host (Octave 7) keeps memory for every argument whose dimensions were
-// read before it is duplicated.
-mxArray* copyOf(const mxArray* array) {
-  mxArray* copy = mxCreateNumericArray(mxGetNumberOfDimensions(array), mxGetDimensions(array),
-                                       mxGetClassID(array), mxREAL);
-  const size_t bytes =
-      mxGetNumberOfElements(array) * (mxGetClassID(array) == mxINT32_CLASS ? 4 : sizeof(double));
-  if (bytes > 0) std::memcpy(mxGetData(copy), mxGetData(array), bytes);
-  return copy;
-}
-
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -351,8 +339,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   // The non-mutating form: the same run on copies of every array it writes.
   const mxArray* args[IN_END];
   for (int k = 0; k < IN_END; ++k) args[k] = prhs[k];
-  for (int k : kAccumulators) args[k] = copyOf(prhs[k]);
-  for (int k : kIndexArrays) args[k] = copyOf(prhs[k]);
+  for (int k : kAccumulators) args[k] = quillon::newCopy(prhs[k]);
+  for (int k : kIndexArrays) args[k] = quillon::newCopy(prhs[k]);
   plhs[OUT_OBJECTIVE] = convertAndRun(args, shape, takeBuffers(shape));
 
   for (int k : kIndexArrays) mxDestroyArray(const_cast<mxArray*>(args[k]));

@@ -12,20 +12,20 @@
 
 namespace quillon {
 
-// count doubles from `from` into the data of `to` (nothing for 0: an empty
-// array need not have data).
-inline void copyDoubles(const mxArray* from, size_t count, mxArray* to) {
-  if (count > 0) std::memcpy(mxGetPr(to), mxGetPr(from), count * sizeof(double));
-}
-
-// A new real double array of the dimensions of `source`, a real full double
-// array, holding a copy of its values.
-inline mxArray* newDoubleCopy(const mxArray* source) {
+// A new real array of the class and dimensions of `source`, a real full
+// double or int32 array, holding a copy of its values.
+inline mxArray* newCopy(const mxArray* source) {
+  const bool isInt32 = mxGetClassID(source) == mxINT32_CLASS;
   mxArray* copy = mxCreateNumericArray(mxGetNumberOfDimensions(source), mxGetDimensions(source),
-                                       mxDOUBLE_CLASS, mxREAL);
-  copyDoubles(source, mxGetNumberOfElements(source), copy);
+                                       isInt32 ? mxINT32_CLASS : mxDOUBLE_CLASS, mxREAL);
+  const size_t bytes = mxGetNumberOfElements(source) * (isInt32 ? sizeof(int) : sizeof(double));
+  // Nothing for 0: an empty array need not have data.
+  if (bytes > 0) std::memcpy(mxGetData(copy), mxGetData(source), bytes);
   return copy;
 }
+
+// The same for a real full double array.
+inline mxArray* newDoubleCopy(const mxArray* source) { return newCopy(source); }
 
 }  // namespace quillon
 
