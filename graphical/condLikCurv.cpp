@@ -592,17 +592,4 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   *objective = sum;
 }
 
-void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
-                 const double* nodePot, const double* edgePot, const int* edgeEnds,
-                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
-                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
-                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
-                 double* edgeStatDiff) {
-  condLikCurv(nodeFeatures, edgeFeatures, labels, nodePot, edgePot, edgeEnds, nodeEdgeStart,
-              nodeEdgeList, nInstances, nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied,
-              curvature, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv, objective,
-              condPot, edgeStatDiff, nullptr, 0);
-}
-
 }  // namespace quillon

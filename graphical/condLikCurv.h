@@ -63,8 +63,9 @@ size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdg
 //   condPot        2
 //   edgeStatDiff   nEdgeFeatures (used by the tied layout only)
 //   termWeights    termWeightRows * termWeightsPerInstance, or null (or
-//                  termWeightRows 0): the single sweep then runs. Used only
-//                  with curvature false, and then only on a consistent graph
+//                  termWeightRows 0, as a call without them leaves
+//                  them): the single sweep then runs. Used only with
+//                  curvature false, and then only on a consistent graph
 //                  (every edge exactly once in the group of each of its
 //                  ends, a self-loop twice in its node's, the groups
 //                  covering nodeEdgeList[0] to nodeEdgeList[2*nEdges-1])
@@ -74,16 +75,7 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
                  int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
                  bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
                  double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
-                 double* edgeStatDiff, double* termWeights, size_t termWeightRows);
-
-// The same without term weights: the single sweep.
-void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
-                 const double* nodePot, const double* edgePot, const int* edgeEnds,
-                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
-                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
-                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
-                 double* edgeStatDiff);
+                 double* edgeStatDiff, double* termWeights = nullptr, size_t termWeightRows = 0);
 
 }  // namespace quillon
 

@@ -582,13 +582,13 @@ void addUntiedEdgeCurv(const Model& m, const double* x, const double* edgeFeatur
   }
 }
 
-void referenceCondLikCurv(const double* nodeFeatures, const double* edgeFeatures,
-                          const int* labels, const double* nodePot, const double* edgePot,
-                          const int* edgeEnds, const int* nodeEdgeStart, const int* nodeEdgeList,
-                          int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
-                          int nEdges, int tied, bool curvature, double* nodeGrad, double* edgeGrad,
-                          double* nodeNodeCurv, double* edgeEdgeCurv, double* edgeNodeCurv,
-                          double* objective, double* condPot, double* edgeStatDiff) {
+void referenceCondLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
+                          const double* nodePot, const double* edgePot, const int* edgeEnds,
+                          const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
+                          int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
+                          bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                          double* edgeEdgeCurv, double* edgeNodeCurv, double* objective,
+                          double* condPot, double* edgeStatDiff) {
   const size_t ni = nInstances > 0 ? static_cast<size_t>(nInstances) : 0;
   const size_t nn = nNodes > 0 ? static_cast<size_t>(nNodes) : 0;
   const size_t nf = nNodeFeatures > 0 ? static_cast<size_t>(nNodeFeatures) : 0;
@@ -762,20 +762,18 @@ Outputs startingOutputs(const Problem& p, int tied, bool curvature, unsigned see
   return o;
 }
 
-using Kernel = void (*)(const double*, const double*, const int*, const double*, const double*,
-                        const int*, const int*, const int*, int, int, int, int, int, int, bool,
-                        double*, double*, double*, double*, double*, double*, double*, double*);
-
 // A vector's data, or null for an empty one (the curvature skipped).
 double* dataOrNull(std::vector<double>& v, bool use) { return use ? v.data() : nullptr; }
 
+// kernel: the reference, or the kernel in its single sweep (no term weights).
+template <typename Kernel>
 void runKernel(Kernel kernel, const Problem& p, int tied, bool curvature, Outputs& o) {
   kernel(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
          p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(), p.nodeEdgeList.data(),
          p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, curvature,
          o.nodeGrad.data(), o.edgeGrad.data(), dataOrNull(o.nodeNodeCurv, curvature),
-         dataOrNull(o.edgeEdgeCurv, curvature), dataOrNull(o.edgeNodeCurv, curvature),
-         &o.objective, o.condPot.data(), o.edgeStatDiff.data());
+         dataOrNull(o.edgeEdgeCurv, curvature), dataOrNull(o.edgeNodeCurv, curvature), &o.objective,
+         o.condPot.data(), o.edgeStatDiff.data());
 }
 
 void expectSameOutputs(const Problem& p, int tied, bool curvature, unsigned seed,
@@ -783,7 +781,7 @@ void expectSameOutputs(const Problem& p, int tied, bool curvature, unsigned seed
   Outputs expected = startingOutputs(p, tied, curvature, seed);
   Outputs actual = startingOutputs(p, tied, curvature, seed);
   runKernel(referenceCondLikCurv, p, tied, curvature, expected);
-  runKernel(condLikCurv, p, tied, curvature, actual);
+  runKernel([](auto... arguments) { condLikCurv(arguments...); }, p, tied, curvature, actual);
   EXPECT_TRUE(sameBits(expected.objective, actual.objective)) << what;
   EXPECT_TRUE(sameBits(expected.nodeGrad, actual.nodeGrad)) << what;
   EXPECT_TRUE(sameBits(expected.edgeGrad, actual.edgeGrad)) << what;
