@@ -270,6 +270,8 @@ Run takeBuffers(const CallShape& c) {
   if (loops && !c.curvature) {
     run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodeFeatures, c.nNodes,
                                                       c.nEdgeFeatures, c.nEdges, c.tied);
+  }
+  if (run.termWeightRows > 0) {
     run.termWeights = static_cast<double*>(
         mxCalloc(quillon::termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes,
                                             c.nEdgeFeatures, c.nEdges, c.tied),

@@ -536,8 +536,10 @@ size_t termWeightInstances(int nInstances, int nNodeFeatures, int nNodes, int nE
   const size_t perInstance =
       termWeightsPerInstance(nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied);
   const size_t all = static_cast<size_t>(nInstances);
+  // One instance past the bound gives 0: the call then runs in one sweep
+  // rather than take a larger workspace.
   const size_t fit = perInstance > 0 ? kTermWeightCap / perInstance : all;
-  return fit >= all ? all : (fit > 0 ? fit : 1);
+  return fit >= all ? all : fit;
 }
 
 size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,

@@ -20,7 +20,8 @@ namespace quillon {
 // and every addition of the single sweep in the same order. Tied, it also
 // holds the chunk's features instance by instance. Chunks of
 // termWeightInstances instances (all of them unless the workspace would pass
-// 32 MB) take termWeightEntries doubles, termWeightInstances times
+// 32 MB; 0 when a single instance would, and the call then runs in one
+// sweep) take termWeightEntries doubles, termWeightInstances times
 //   termWeightsPerInstance = nNodes + 2*nEdges
 //                            (+ nNodeFeatures*nNodes + nEdgeFeatures*nEdges tied).
 size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,

@@ -907,6 +907,35 @@ TEST(CondLikCurvAgainstPlainLoops, SameBitsWithEmptyCounts) {
   }
 }
 
+// The workspace stays within 32 MB (2^22 doubles): all instances when they
+// fit, else as many as fit, and none (one sweep) when one instance does not.
+TEST(CondLikCurvTermWeights, WorkspaceBoundedAt32MB) {
+  struct Case {
+    int nInstances, nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied;
+    size_t instances;
+  };
+  const size_t cap = size_t(1) << 22;
+  const Case cases[] = {
+      {100, 5, 1024, 10, 1984, 0, 100},           // 4992 per instance: all fit
+      {1000, 5, 1024, 10, 1984, 1, cap / 29952},  // tied: 29952 per instance
+      {10, 1, 1 << 22, 0, 0, 0, 1},               // exactly one instance fits
+      {10, 1, (1 << 22) + 1, 0, 0, 0, 0},         // one instance is past the bound
+      {10, 1, 1 << 21, 0, 1 << 20, 1, 0},         // tied, past the bound
+      {0, 5, 1024, 10, 1984, 1, 0},               // no instances
+  };
+  for (const Case& c : cases) {
+    const size_t perInstance =
+        termWeightsPerInstance(c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges, c.tied);
+    const size_t instances = termWeightInstances(c.nInstances, c.nNodeFeatures, c.nNodes,
+                                                 c.nEdgeFeatures, c.nEdges, c.tied);
+    EXPECT_EQ(instances, c.instances) << c.nNodes << " nodes, tied " << c.tied;
+    EXPECT_EQ(termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges,
+                                c.tied),
+              instances * perInstance);
+    EXPECT_LE(instances * perInstance, cap);
+  }
+}
+
 }  // namespace plainLoops
 
 }  // namespace
