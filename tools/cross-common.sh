@@ -5,6 +5,15 @@
 . tools/apt-install.sh
 JOBS=${QUILLON_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# absolute_dir DIR: DIR as given when it is absolute, otherwise under the
+# current folder.
+absolute_dir() {
+  case "$1" in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s\n' "$PWD/$1" ;;
+  esac
+}
+
 # cross_build BUILD_DIR TOOLCHAIN: configures and builds with the toolchain file.
 cross_build() {
   cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE="cmake/$2" -DCMAKE_BUILD_TYPE=Release >/dev/null

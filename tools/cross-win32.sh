@@ -26,7 +26,7 @@ cross_build "$BUILD" toolchain-mingw32.cmake
 
 # A quiet 32-bit prefix, without the .NET and HTML engines wine would offer to
 # install; it is made on the first run and kept with the build.
-export WINEPREFIX="$PWD/$BUILD/wine" WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX="$(absolute_dir "$BUILD")/wine" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 timeout 600 wineboot --init
