@@ -72,7 +72,10 @@ function varargout = Quillon_condLikCurv(varargin)
 %     Pass [] for all three of nodeNodeCurv, edgeEdgeCurv and edgeNodeCurv to
 %     skip the curvature: objective, nodeGrad and edgeGrad are those of the
 %     full call, bit for bit, at the cost of the gradient alone (the untied
-%     edgeEdgeCurv of a large graph is very large). With two to six results
+%     edgeEdgeCurv of a large graph is very large). NaNs agree as well:
+%     either call returns every NaN among the three as the one quiet NaN
+%     0x7ff8000000000000 (Octave's NaN), whatever the sign of the NaN
+%     potentials or features it came from. With two to six results
 %     the three curvature results are then empty. Some empty and some not is
 %     an error, as for any curvature array that is too small. Such a call
 %     takes a workspace of at most 32 MB for its duration (each term's

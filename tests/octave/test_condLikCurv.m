@@ -160,6 +160,26 @@ function test_condLikCurv()
   [f, g] = Quillon_condLikCurv(pathArgs{:});
   assert(isfinite(f) && isfinite(g));
 
+  % A -NaN potential: the call with curvature and the call with [] give the
+  % same bits, the NaNs being the one quiet NaN 0x7ff8000000000000.
+  for tied = [0 1]
+    np = repmat([2 1; 1 1], [1 1 2]);
+    np(2, 1, 2) = -NaN;
+    np(1, 2, 1) = NaN;
+    args = {zeros(2, 1), zeros(1), [], [], ones(2, 1, 2), ones(2, 1, 1), int32([1 2; 2 1]), ...
+            np, repmat([3 1; 1 3], [1 1 1 2]), int32([1 2]), int32([1; 2; 3]), ...
+            int32([1; 1]), tied};
+    [f1, g1, h1] = Quillon_condLikCurv(args{:}, zeros(2), zeros(1), zeros(1, 2));
+    [f2, g2, h2] = Quillon_condLikCurv(args{:}, [], [], []);
+    bits = @(v) typecast(v(:), 'uint64');
+    assert(isnan(f1));
+    assert(bits(f1), bits(f2));
+    assert(bits(g1), bits(g2));
+    assert(bits(h1), bits(h2));
+    nanBits = bits([f1; g1(isnan(g1)); h1(isnan(h1))]);
+    assert(all(nanBits == typecast(NaN, 'uint64')));
+  end
+
   % help prints the help text, and its example runs with the values it states.
   text = evalc('help Quillon_condLikCurv');
   assert(any(strfind(text, 'Negative log pseudo-likelihood of a two-state model')));
