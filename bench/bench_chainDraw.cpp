@@ -8,7 +8,10 @@
 //           rand() each, as the Octave benchmark measures the generator's
 //           floor inside Octave;
 //   checks  the graph consistency check that the gateway runs before every
-//           call, per node.
+//           call, per node;
+//   index copies  the gateway's 0-based copies of edgeEnds, nodeEdgeStart
+//           and nodeEdgeList, which the sampler reads in place of the
+//           caller's, per node update of the call.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +22,7 @@
 
 #include "chainDraw.h"
 #include "graphChecks.h"
+#include "indexCopies.h"
 #include "rounds.h"
 
 namespace {
@@ -140,6 +144,15 @@ Row samplerRow(const std::string& id, Model model, bool withStartAndChecks) {
         std::make_shared<const Model>(100000, 1, std::vector<std::pair<int, int>>{});
     row.contenders.push_back({"start", [=](benchmark::State& s) { runSampler(s, *edgeless, 0); }});
     row.contenders.push_back({"checks", [=](benchmark::State& s) { runChecks(s, *m); }});
+    // Per node update of the call, as the sampler: the share of a call.
+    using quillon::bench::oneBased;
+    const auto indices =
+        std::make_shared<const std::vector<std::vector<int>>>(std::vector<std::vector<int>>{
+            oneBased(m->edgeEnds), oneBased(m->nodeEdgeStart), oneBased(m->nodeEdgeList)});
+    row.contenders.push_back({"index copies", [=](benchmark::State& s) {
+                                quillon::bench::runIndexCopies(s, *indices,
+                                                               static_cast<double>(updates));
+                              }});
   }
   return row;
 }

@@ -7,7 +7,10 @@
 //   layout copy  a copy of both feature arrays into an instance-contiguous
 //                layout (the features of one instance together), the price of
 //                a gateway that would hand the kernel its reads in order;
-//   checks       the graph consistency check that the gateway runs first.
+//   checks       the graph consistency check that the gateway runs first;
+//   index copies the gateway's 0-based copies of labels, edgeEnds,
+//                nodeEdgeStart and nodeEdgeList, which it reads in place of
+//                the caller's.
 //
 // The untied curvature arrays of the 32 x 32 grid have the full sizes the
 // layout requires (edgeEdgeCurv alone is 19840^2 doubles) but only blocks of
@@ -23,6 +26,7 @@
 
 #include "condLikCurv.h"
 #include "graphChecks.h"
+#include "indexCopies.h"
 #include "rounds.h"
 
 namespace {
@@ -189,6 +193,14 @@ std::vector<quillon::bench::Row> rows() {
         row.contenders.push_back(
             {"layout copy", [=](benchmark::State& s) { runLayoutCopy(s, *g); }});
         row.contenders.push_back({"checks", [=](benchmark::State& s) { runChecks(s, *g); }});
+        using quillon::bench::oneBased;
+        const auto indices = std::make_shared<const std::vector<std::vector<int>>>(
+            std::vector<std::vector<int>>{oneBased(g->labels), oneBased(g->edgeEnds),
+                                          oneBased(g->nodeEdgeStart), oneBased(g->nodeEdgeList)});
+        row.contenders.push_back({"index copies", [=](benchmark::State& s) {
+                                    quillon::bench::runIndexCopies(
+                                        s, *indices, static_cast<double>(kInstances) * g->nNodes);
+                                  }});
       }
       rows.push_back(row);
     }

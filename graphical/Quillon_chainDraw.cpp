@@ -1,10 +1,10 @@
 // sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart,
 //                            nodeEdgeList, nSweeps)
 //
-// The gateway checks all seven arguments before anything is converted, takes
-// its work buffer (the largest state count of doubles, from host memory) and
-// its result, turns the three index arrays 0-based in place (and leaves them
-// so), and runs the sampler.
+// The gateway checks all seven arguments, takes its work buffer (the largest
+// state count of doubles, from host memory), 0-based copies of the three
+// index arrays and its result, and runs the sampler. The caller's arrays are
+// only read.
 
 #include "chainDraw.h"
 #include "gatewayChecks.h"
@@ -24,10 +24,6 @@ enum {
   IN_END
 };
 enum { OUT_SAMPLE, OUT_END };
-
-// The four int32 arguments, in argument order; their names for messages.
-const int kIndexArguments[] = {IN_EDGE_ENDS, IN_N_STATES, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
-const char* const kIndexNames[] = {"edgeEnds", "nStates", "nodeEdgeStart", "nodeEdgeList"};
 
 // nSweeps: a scalar by the one rule of the scalar counts, or, as the
 // sampler has always read it, the first element of a longer real double
@@ -73,7 +69,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
 
   const mxArray* nStatesArg = prhs[IN_N_STATES];
-  requireInt32(nStatesArg, "nStates");
+  requireInt32(nStatesArg, "nStates", "a real int32 array");
   if (elementCount(nStatesArg, "nStates") != nNodes) {
     failArgument(
         "Parameter 'nStates' has to hold one entry per node (%d). nNodes is the row count of "
@@ -81,7 +77,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         nNodes, nodePotShape, elementCount(nStatesArg, "nStates"));
   }
   const mxArray* startArg = prhs[IN_NODE_EDGE_START];
-  requireInt32(startArg, "nodeEdgeStart");
+  requireInt32(startArg, "nodeEdgeStart", "a real int32 array");
   if (static_cast<long long>(elementCount(startArg, "nodeEdgeStart")) < nNodes + 1LL) {
     failArgument(
         "Parameter 'nodeEdgeStart' has to hold at least nNodes+1 (%lld) entries. nNodes is the "
@@ -89,7 +85,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         nNodes + 1LL);
   }
   const mxArray* listArg = prhs[IN_NODE_EDGE_LIST];
-  requireInt32(listArg, "nodeEdgeList");
+  requireInt32(listArg, "nodeEdgeList", "a real int32 array");
   if (elementCount(listArg, "nodeEdgeList") < nEdgeEnds) {
     failArgument(
         "Parameter 'nodeEdgeList' has to hold at least 2*nEdges (%d) entries. nEdges is the row "
@@ -97,33 +93,36 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
         nEdgeEnds);
   }
   const int nSweeps = sweepCount(prhs[IN_N_SWEEPS]);
-  // Three of the int32 arrays are decremented in place and nStates is read
-  // afterwards: an array passed twice would be converted twice, or change the
-  // state counts, and send the sampler outside its arrays.
-  requireSeparateData(prhs, kIndexArguments, kIndexNames, 4, 4,
-                      "the index arrays are converted in place");
 
-  int* edgeEnds = int32Data(edgeEndsArg);
+  const int* edgeEnds = int32Data(edgeEndsArg);
   const int* nStates = int32Data(nStatesArg);
-  int* nodeEdgeStart = int32Data(startArg);
-  int* nodeEdgeList = int32Data(listArg);
+  const int* nodeEdgeStart = int32Data(startArg);
+  const int* nodeEdgeList = int32Data(listArg);
   if (!allInRange(nStates, nNodes, 1, maxState)) {
     failArgument("Parameter 'nStates' has to hold state counts from 1 to maxState (%d).", maxState);
   }
   requireGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes);
 
-  // The work buffer and the result come before any conversion, so that a
-  // host that cannot provide them ends the call with the arguments as they
-  // were. The buffer holds the states of one node, so the largest state
-  // count bounds it; without sweeps no node is updated and it is not taken.
-  const int bufferStates = nSweeps > 0 ? getMaxState(nStates, nNodes) : 0;
-  auto* condProb = bufferStates > 0 ? static_cast<double*>(mxCalloc(
-                                          static_cast<size_t>(bufferStates), sizeof(double)))
-                                    : nullptr;
+  // The buffer holds the states of one node, so the largest state count
+  // bounds it; without sweeps no node is updated and it is not taken. The
+  // sampler reads the structure only in its sweeps: without them, or without
+  // nodes, the copies are not taken and stay null.
+  const bool sweeping = nSweeps > 0 && nNodes > 0;
+  const int bufferStates = sweeping ? getMaxState(nStates, nNodes) : 0;
+  IndexCopy indices[] = {{edgeEnds, static_cast<size_t>(nEdgeEnds), nullptr},
+                         {nodeEdgeStart, static_cast<size_t>(nNodes) + 1, nullptr},
+                         {nodeEdgeList, static_cast<size_t>(nEdgeEnds), nullptr}};
+  void* condProb = nullptr;
+  void* copies = nullptr;
+  HostBlock blocks[] = {{static_cast<size_t>(bufferStates), sizeof(double), &condProb},
+                        {sweeping ? zeroBasedEntries(indices, 3) : 0, sizeof(int), &copies}};
+  takeLargestFirst(blocks, 2);
+  if (copies != nullptr) fillZeroBasedCopies(indices, 3, static_cast<int*>(copies));
   plhs[OUT_SAMPLE] = mxCreateNumericMatrix(nNodes, 1, mxINT32_CLASS, mxREAL);
 
-  convertStructureToZeroBased(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes);
-  chainDraw(mxGetPr(nodePotArg), mxGetPr(edgePotArg), edgeEnds, nStates, nodeEdgeStart,
-            nodeEdgeList, nNodes, maxState, nEdges, nSweeps, int32Data(plhs[OUT_SAMPLE]), condProb);
+  chainDraw(mxGetPr(nodePotArg), mxGetPr(edgePotArg), indices[0].zeroBased, nStates,
+            indices[1].zeroBased, indices[2].zeroBased, nNodes, maxState, nEdges, nSweeps,
+            int32Data(plhs[OUT_SAMPLE]), static_cast<double*>(condProb));
+  if (copies != nullptr) mxFree(copies);
   if (condProb != nullptr) mxFree(condProb);
 }

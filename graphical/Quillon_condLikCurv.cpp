@@ -5,21 +5,20 @@
 //     Quillon_condLikCurv(...)
 //
 // With at most one result the gateway accumulates into the caller's five
-// accumulators and converts the caller's four index arrays to 0-based in
-// place. With two to six results it runs on copies of those nine arrays and
-// returns the accumulator copies, leaving every argument as it was. With all
-// three curvature arguments empty the curvature step is skipped: the call
-// gives the objective and the gradients only, the same values as the full
-// call, and the 2-6 result form returns the three empty arrays. Every
-// argument is checked before anything is converted, created or accumulated.
+// accumulators. With two to six results it runs on copies of them and
+// returns the copies, leaving every argument as it was. Either way the
+// kernel reads 0-based copies of the four index arrays, and the caller's are
+// only read. With all three curvature arguments empty the curvature step is
+// skipped: the call gives the objective and the gradients only, the same
+// values as the full call, and the 2-6 result form returns the three empty
+// arrays. Every argument is checked before anything is created or
+// accumulated.
 #include <climits>
-#include <cstring>
+#include <cstdio>
 
 #include "condLikCurv.h"
 #include "gatewayChecks.h"
-#include "graphChecks.h"
 #include "graphGateway.h"
-#include "graphIndex.h"
 #include "resultCopy.h"
 
 namespace {
@@ -56,9 +55,8 @@ enum {
 // The accumulators in the order of the results after the objective.
 const int kAccumulators[] = {IN_NODE_GRAD, IN_EDGE_GRAD, IN_NODE_NODE_CURV, IN_EDGE_EDGE_CURV,
                              IN_EDGE_NODE_CURV};
-// The index arrays, converted to 0-based by every call.
+// The index arrays, of which the kernel reads 0-based copies.
 const int kIndexArrays[] = {IN_LABELS, IN_EDGE_ENDS, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
-const char* const kIndexNames[] = {"labels", "edgeEnds", "nodeEdgeStart", "nodeEdgeList"};
 const int kIndexArrayCount = sizeof kIndexArrays / sizeof kIndexArrays[0];
 // The accumulators, written in place, then the double arrays the kernel reads
 // while it writes them.
@@ -76,7 +74,7 @@ const int kStates = 2;
 // that tied selects, and whether the curvature step runs.
 struct CallShape {
   int nLabels;    // nInstances*nNodes
-  int nEdgeEnds;  // 2*nEdges: entries of edgeEnds, and of nodeEdgeList that are converted
+  int nEdgeEnds;  // 2*nEdges: entries of edgeEnds, and of nodeEdgeList that are read
   int nInstances;
   int nNodeFeatures;
   int nNodes;
@@ -88,15 +86,15 @@ struct CallShape {
   bool curvature;  // false when all three curvature arguments are empty
 };
 
-// The entries of each index array that a call converts (and reads at most).
-int convertedCount(int indexArray, const CallShape& c) {
+// The entries of each index array that a call reads at most, and copies.
+size_t indexCount(int indexArray, const CallShape& c) {
   switch (indexArray) {
     case IN_LABELS:
-      return c.nLabels;
+      return static_cast<size_t>(c.nLabels);
     case IN_NODE_EDGE_START:
-      return c.nNodes + 1;
+      return static_cast<size_t>(c.nNodes) + 1;
     default:
-      return c.nEdgeEnds;  // edgeEnds, nodeEdgeList
+      return static_cast<size_t>(c.nEdgeEnds);  // edgeEnds, nodeEdgeList
   }
 }
 
@@ -116,10 +114,13 @@ void requireDoubleWithAtLeast(const mxArray* array, const char* name, int entrie
   }
 }
 
-void requireInt32WithAtLeast(const mxArray* array, const char* name, int entries) {
-  if (!quillon::isRealFullInt32(array) || quillon::elementCount(array, name) < entries) {
-    quillon::failArgument("Parameter '%s' has to be an int32 array of at least %d entries.", name,
-                          entries);
+void requireInt32WithAtLeast(const mxArray* array, const char* name, size_t entries) {
+  char requirement[64];
+  std::snprintf(requirement, sizeof requirement, "an int32 array of at least %llu entries",
+                static_cast<unsigned long long>(entries));
+  quillon::requireInt32(array, name, requirement);
+  if (static_cast<size_t>(quillon::elementCount(array, name)) < entries) {
+    quillon::failArgument("Parameter '%s' has to be %s.", name, requirement);
   }
 }
 
@@ -180,11 +181,15 @@ CallShape checkShapes(const mxArray* prhs[]) {
   c.nLabels = checkedProduct("labels", c.nInstances, c.nNodes);
 
   const mxArray* labels = prhs[IN_LABELS];
-  if (!isRealFullInt32(labels) || !hasMatrixShape(labels, c.nInstances, c.nNodes)) {
-    failArgument(
-        "Parameter 'labels' has to be an int32 matrix of %d x %d (nInstances x nNodes, from "
-        "'nodeFeatures', which is %s); it is %s.",
-        c.nInstances, c.nNodes, featureShape, shapeText(labels, shape, sizeof shape));
+  char labelsRequirement[160];
+  std::snprintf(labelsRequirement, sizeof labelsRequirement,
+                "an int32 matrix of %d x %d (nInstances x nNodes, from 'nodeFeatures', which is "
+                "%s)",
+                c.nInstances, c.nNodes, featureShape);
+  requireInt32(labels, "labels", labelsRequirement);
+  if (!hasMatrixShape(labels, c.nInstances, c.nNodes)) {
+    failArgument("Parameter 'labels' has to be %s; it is %s.", labelsRequirement,
+                 shapeText(labels, shape, sizeof shape));
   }
   const mxArray* nodePot = prhs[IN_NODE_POT];
   if (!isRealFullDouble(nodePot) || !hasShape3(nodePot, c.nNodes, kStates, c.nInstances)) {
@@ -203,9 +208,9 @@ CallShape checkShapes(const mxArray* prhs[]) {
         c.nEdges, c.nInstances, shapeText(edgePot, shape, sizeof shape));
   }
   requireInt32WithAtLeast(prhs[IN_NODE_EDGE_START], "nodeEdgeStart",
-                          convertedCount(IN_NODE_EDGE_START, c));
+                          indexCount(IN_NODE_EDGE_START, c));
   requireInt32WithAtLeast(prhs[IN_NODE_EDGE_LIST], "nodeEdgeList",
-                          convertedCount(IN_NODE_EDGE_LIST, c));
+                          indexCount(IN_NODE_EDGE_LIST, c));
 
   // Offsets into the feature and potential arrays must fit as well.
   checkedProduct("nodeFeatures", c.nInstances, c.nNodeFeatures, c.nNodes);
@@ -240,76 +245,91 @@ CallShape checkShapes(const mxArray* prhs[]) {
 void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
   using namespace quillon;
   const int* labels = int32Data(prhs[IN_LABELS]);
-  if (!allInRange(labels, c.nLabels, 1, kStates)) {
-    char hint[128];
-    failArgument("Parameter 'labels' has to hold the states 1 and 2 only%s.",
-                 convertedHint(labels, c.nLabels, "labels", hint, sizeof hint));
+  if (!allInRange(labels, static_cast<size_t>(c.nLabels), 1, kStates)) {
+    failArgument("Parameter 'labels' has to hold the states 1 and 2 only.");
   }
   requireGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
                         int32Data(prhs[IN_NODE_EDGE_START]), int32Data(prhs[IN_NODE_EDGE_LIST]),
                         c.nNodes);
 }
 
-// The work buffers and the objective of one run. The buffers are only taken
-// when the loops run: condPot for every term, edgeStatDiff (nEdgeFeatures
-// doubles) for the tied curvature step alone, and the term weights, with
-// which the call without curvature forms its gradients in two sweeps, for
-// that call alone.
+// The work buffers, the 0-based index copies and the objective of one run.
+// The buffers and copies are only taken when the loops run (the kernel reads
+// no index otherwise): the copies and condPot for every term, edgeStatDiff
+// (nEdgeFeatures doubles) for the tied curvature step alone, and the term
+// weights, with which the call without curvature forms its gradients in two
+// sweeps, for that call alone.
 struct Run {
   mxArray* objective;
   double* condPot;
   double* edgeStatDiff;
   double* termWeights;
   size_t termWeightRows;
+  quillon::IndexCopy indices[kIndexArrayCount];  // in the order of kIndexArrays
+  void* indexBlock;
 };
 
-Run takeBuffers(const CallShape& c) {
+Run takeBuffers(const mxArray* prhs[], const CallShape& c) {
+  using quillon::HostBlock;
   const bool loops = c.nInstances > 0 && c.nNodes > 0;
   Run run{};
-  // The largest first: a host that cannot provide it has given nothing else.
+  size_t weightEntries = 0;
   if (loops && !c.curvature) {
     run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodeFeatures, c.nNodes,
                                                       c.nEdgeFeatures, c.nEdges, c.tied);
+    if (run.termWeightRows > 0) {
+      weightEntries = quillon::termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes,
+                                                 c.nEdgeFeatures, c.nEdges, c.tied);
+    }
   }
-  if (run.termWeightRows > 0) {
-    run.termWeights = static_cast<double*>(
-        mxCalloc(quillon::termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes,
-                                            c.nEdgeFeatures, c.nEdges, c.tied),
-                 sizeof(double)));
+  for (int k = 0; k < kIndexArrayCount; ++k) {
+    run.indices[k] = {quillon::int32Data(prhs[kIndexArrays[k]]), indexCount(kIndexArrays[k], c),
+                      nullptr};
   }
-  if (loops) run.condPot = static_cast<double*>(mxCalloc(kStates, sizeof(double)));
-  if (loops && c.tied && c.curvature && c.nEdgeFeatures > 0) {
-    run.edgeStatDiff = static_cast<double*>(mxCalloc(c.nEdgeFeatures, sizeof(double)));
+  const bool statDiff = loops && c.tied && c.curvature && c.nEdgeFeatures > 0;
+  void* weights = nullptr;
+  void* condPot = nullptr;
+  void* edgeStatDiff = nullptr;
+  HostBlock blocks[] = {
+      {weightEntries, sizeof(double), &weights},
+      {loops ? quillon::zeroBasedEntries(run.indices, kIndexArrayCount) : 0, sizeof(int),
+       &run.indexBlock},
+      {loops ? static_cast<size_t>(kStates) : 0, sizeof(double), &condPot},
+      {statDiff ? static_cast<size_t>(c.nEdgeFeatures) : 0, sizeof(double), &edgeStatDiff}};
+  quillon::takeLargestFirst(blocks, sizeof blocks / sizeof blocks[0]);
+  if (run.indexBlock != nullptr) {
+    quillon::fillZeroBasedCopies(run.indices, kIndexArrayCount, static_cast<int*>(run.indexBlock));
   }
+  run.termWeights = static_cast<double*>(weights);
+  run.condPot = static_cast<double*>(condPot);
+  run.edgeStatDiff = static_cast<double*>(edgeStatDiff);
   run.objective = mxCreateDoubleScalar(0.0);
   return run;
 }
 
-// Converts the index arrays of args and runs the kernel into the objective
-// and args' accumulators; releases the buffers.
-mxArray* convertAndRun(const mxArray* const args[], const CallShape& c, Run run) {
-  using namespace quillon;
-  int* labels = int32Data(args[IN_LABELS]);
-  int* edgeEnds = int32Data(args[IN_EDGE_ENDS]);
-  int* nodeEdgeStart = int32Data(args[IN_NODE_EDGE_START]);
-  int* nodeEdgeList = int32Data(args[IN_NODE_EDGE_LIST]);
-  convertStructureToZeroBased(edgeEnds, c.nEdges, nodeEdgeStart, nodeEdgeList, c.nNodes);
-  decrementVector(labels, c.nLabels);
-
+// Runs the kernel on the index copies into the objective and the
+// accumulators of args; releases the buffers.
+mxArray* runKernel(const mxArray* const args[], const CallShape& c, const Run& run) {
   // An empty curvature array may have no data at all (the host's choice), so
   // whether the step runs is the explicit flag, not a null pointer.
   double* nodeNodeCurv = c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr;
   double* edgeEdgeCurv = c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr;
   double* edgeNodeCurv = c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr;
-  condLikCurv(mxGetPr(args[IN_NODE_FEATURES]), mxGetPr(args[IN_EDGE_FEATURES]), labels,
-              mxGetPr(args[IN_NODE_POT]), mxGetPr(args[IN_EDGE_POT]), edgeEnds, nodeEdgeStart,
-              nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes, c.nEdgeFeatures, c.nEdges,
-              c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]), mxGetPr(args[IN_EDGE_GRAD]),
-              nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv, mxGetPr(run.objective), run.condPot,
-              run.edgeStatDiff, run.termWeights, run.termWeightRows);
+  const int* labels = run.indices[0].zeroBased;
+  const int* edgeEnds = run.indices[1].zeroBased;
+  const int* nodeEdgeStart = run.indices[2].zeroBased;
+  const int* nodeEdgeList = run.indices[3].zeroBased;
+  quillon::condLikCurv(mxGetPr(args[IN_NODE_FEATURES]), mxGetPr(args[IN_EDGE_FEATURES]), labels,
+                       mxGetPr(args[IN_NODE_POT]), mxGetPr(args[IN_EDGE_POT]), edgeEnds,
+                       nodeEdgeStart, nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes,
+                       c.nEdgeFeatures, c.nEdges, c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]),
+                       mxGetPr(args[IN_EDGE_GRAD]), nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv,
+                       mxGetPr(run.objective), run.condPot, run.edgeStatDiff, run.termWeights,
+                       run.termWeightRows);
   if (run.termWeights != nullptr) mxFree(run.termWeights);
   if (run.edgeStatDiff != nullptr) mxFree(run.edgeStatDiff);
   if (run.condPot != nullptr) mxFree(run.condPot);
+  if (run.indexBlock != nullptr) mxFree(run.indexBlock);
   return run.objective;
 }
 
@@ -323,29 +343,24 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   const bool inPlace = nlhs <= 1;
   if (inPlace) {
-    // Two index arguments sharing data would be decremented twice and leave
-    // the checked ranges; two accumulators sharing data would receive each
-    // other's terms, and an accumulator sharing data with an input would
-    // change it under the kernel. On copies none of this can happen.
-    requireSeparateData(prhs, kIndexArrays, kIndexNames, kIndexArrayCount, kIndexArrayCount,
-                        "the index arrays are converted in place");
+    // Two accumulators sharing data would receive each other's terms, and an
+    // accumulator sharing data with an input would change it under the
+    // kernel. On copies neither can happen.
     requireSeparateData(prhs, kWrittenAndRead, kWrittenAndReadNames, 9, kAccumulatorCount,
                         "the accumulators are written in place");
-    // Everything taken before the conversion: a host that cannot provide it
-    // ends the call with the arguments as they were.
-    const Run run = takeBuffers(shape);
-    plhs[OUT_OBJECTIVE] = convertAndRun(prhs, shape, run);
+    // Everything taken before the kernel adds anything: a host that cannot
+    // provide it ends the call with the arguments as they were.
+    const Run run = takeBuffers(prhs, shape);
+    plhs[OUT_OBJECTIVE] = runKernel(prhs, shape, run);
     return;
   }
 
-  // The non-mutating form: the same run on copies of every array it writes.
+  // The non-mutating form: the same run on copies of the accumulators.
   const mxArray* args[IN_END];
   for (int k = 0; k < IN_END; ++k) args[k] = prhs[k];
   for (int k : kAccumulators) args[k] = quillon::newCopy(prhs[k]);
-  for (int k : kIndexArrays) args[k] = quillon::newCopy(prhs[k]);
-  plhs[OUT_OBJECTIVE] = convertAndRun(args, shape, takeBuffers(shape));
+  plhs[OUT_OBJECTIVE] = runKernel(args, shape, takeBuffers(prhs, shape));
 
-  for (int k : kIndexArrays) mxDestroyArray(const_cast<mxArray*>(args[k]));
   int out = OUT_NODE_GRAD;
   for (int k : kAccumulators) {
     mxArray* copy = const_cast<mxArray*>(args[k]);

@@ -1,11 +1,10 @@
 // edgeFeatures = Quillon_linkCovariates(nodeFeatures, edgeEnds)
 //
-// The gateway checks both arguments before anything is converted, creates
-// the result, turns edgeEnds 0-based in place (and leaves it so), and copies
-// the features.
+// The gateway checks both arguments, creates the result, hands the kernel a
+// 0-based copy of edgeEnds (the caller's array is only read), and copies the
+// features.
 #include "gatewayChecks.h"
 #include "graphGateway.h"
-#include "graphIndex.h"
 #include "linkCovariates.h"
 
 namespace {
@@ -24,18 +23,21 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const NodeFeatureCounts counts = nodeFeatureCounts(nodeFeaturesArg);
   const int nInstances = counts.nInstances;
   const int nNodeFeatures = counts.nNodeFeatures;
-  const int nEdges = edgeCount(edgeEndsArg);
-  int* edgeEnds = int32Data(edgeEndsArg);
-  requireEdgeEndsInRange(edgeEnds, nEdges, counts.nNodes);
+  const EdgeCounts edges = edgeCounts(edgeEndsArg);
+  const int nEdges = edges.nEdges;
+  // Every end is checked, whether or not there are features to copy.
+  requireEdgeEndsInRange(int32Data(edgeEndsArg), edges.nEdgeEnds, counts.nNodes);
   const int nEdgeFeatures = checkedProduct("nodeFeatures", 2, nNodeFeatures);
   checkedProduct("edgeFeatures", nInstances, nEdgeFeatures, nEdges);
 
-  // The result comes before the conversion, so that a host that cannot
-  // provide it ends the call with edgeEnds as it was.
   const mwSize dims[3] = {static_cast<mwSize>(nInstances), static_cast<mwSize>(nEdgeFeatures),
                           static_cast<mwSize>(nEdges)};
   plhs[OUT_EDGE_FEATURES] = mxCreateNumericArray(3, dims, mxDOUBLE_CLASS, mxREAL);
-  decrementEdgeEnds(edgeEnds, nEdges);
-  linkCovariates(mxGetPr(nodeFeaturesArg), edgeEnds, nInstances, nNodeFeatures, nEdges,
+  // Without features the kernel reads no end, and no copy is needed.
+  if (nInstances == 0 || nNodeFeatures == 0) return;
+  IndexCopy edgeEnds{int32Data(edgeEndsArg), static_cast<size_t>(edges.nEdgeEnds), nullptr};
+  void* copies = takeZeroBasedCopies(&edgeEnds, 1);
+  linkCovariates(mxGetPr(nodeFeaturesArg), edgeEnds.zeroBased, nInstances, nNodeFeatures, nEdges,
                  mxGetPr(plhs[OUT_EDGE_FEATURES]));
+  if (copies != nullptr) mxFree(copies);
 }

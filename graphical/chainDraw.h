@@ -22,6 +22,8 @@ int drawState(const double* condProb, int k, double uniformDraw, int current);
 // edgeEnds: nEdges x 2, 0-based node numbers.
 // nStates: nNodes entries, each 1..maxState.
 // nodeEdgeStart: nNodes+1 entries, nodeEdgeList: 2*nEdges entries, 0-based.
+//   The sweeps alone read edgeEnds, nodeEdgeStart and nodeEdgeList: null
+//   will do for them when nSweeps is 0 or less.
 // nSweeps: sweeps over all nodes; none when 0 or negative.
 // sample (out): nNodes entries, the 1-based state of every node after the last sweep.
 // condProb (workspace): the largest nStates entry of doubles (maxState will

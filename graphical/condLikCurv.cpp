@@ -520,6 +520,18 @@ double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
 // The largest term weight workspace taken for a chunk, in doubles (32 MB).
 const size_t kTermWeightCap = size_t(1) << 22;
 
+// Every NaN among values[0..count-1] as the one quiet NaN 0x7ff8...: which
+// of two NaN operands an addition or product passes on (and so the sign of
+// a NaN sum) follows the order the compiler gives the operands, which the
+// two ways of forming the gradients do not share. The other values keep
+// their bits.
+void canonicalNaNs(double* values, size_t count) {
+  const double nan = std::nan("");
+  for (size_t k = 0; k < count; ++k) {
+    if (std::isnan(values[k])) values[k] = nan;
+  }
+}
+
 }  // namespace
 
 size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
@@ -592,6 +604,9 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
     sum = curvature ? run<false, true>(c, condPot) : run<false, false>(c, condPot);
   }
   *objective = sum;
+  canonicalNaNs(objective, 1);
+  canonicalNaNs(nodeGrad, c.nodeParams);
+  canonicalNaNs(edgeGrad, c.edgeParams);
 }
 
 }  // namespace quillon

@@ -60,6 +60,9 @@ size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdg
 //   edge parameters) may be null, as a host gives empty arrays.
 // Output:
 //   objective      1: sum over instances and nodes of log Z - log condPot[label]
+// A NaN objective, and every NaN entry of nodeGrad and edgeGrad on return,
+// is the quiet NaN 0x7ff8000000000000, so that the call with and without
+// curvature give the same bits in these three, NaNs included.
 // Workspace:
 //   condPot        2
 //   edgeStatDiff   nEdgeFeatures (used by the tied layout only)

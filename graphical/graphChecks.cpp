@@ -22,56 +22,35 @@ const char* fault(char* message, size_t size, const char* format, ...) {
   return message;
 }
 
-}  // namespace
-
-const char* convertedHint(const int* values, int count, const char* parameter, char* hint,
-                          size_t hintSize) {
-  int smallest = 1;
-  for (int k = 0; k < count; ++k) smallest = values[k] < smallest ? values[k] : smallest;
-  if (smallest == 0) {
-    std::snprintf(hint, hintSize,
-                  " (an earlier call converts this array to 0-based in place; pass a fresh copy, "
-                  "e.g. %s + 0)",
-                  parameter);
-  } else if (hintSize > 0) {
-    hint[0] = '\0';
-  }
-  return hint;
-}
-
-namespace {
-
 // edgeEnds holds node numbers 1..nNodes; the pass gathers a fault flag
 // without a branch, which lets it run on whole vectors.
 const char* edgeEndsFault(const int* edgeEnds, int nEdges, int nNodes, char* message,
                           size_t messageSize) {
   unsigned badEnd = 0;
-  for (int k = 0; k < 2 * nEdges; ++k) badEnd |= outside(edgeEnds[k], nNodes);
+  const size_t nEdgeEnds = 2 * static_cast<size_t>(nEdges > 0 ? nEdges : 0);
+  for (size_t k = 0; k < nEdgeEnds; ++k) badEnd |= outside(edgeEnds[k], nNodes);
   if (badEnd == 0) return nullptr;
-  char hint[128];
   return fault(message, messageSize,
                "Parameter 'edgeEnds' has to hold node numbers from 1 to the number of nodes "
-               "(%d)%s.",
-               nNodes, convertedHint(edgeEnds, 2 * nEdges, "edgeEnds", hint, sizeof hint));
+               "(%d).",
+               nNodes);
 }
 
 // nodeEdgeStart starts at 1, does not decrease and ends within the list.
 const char* startFault(const int* nodeEdgeStart, int nEdges, int nNodes, char* message,
                        size_t messageSize) {
   if (nodeEdgeStart[0] != 1) {
-    char hint[128];
-    return fault(message, messageSize, "Parameter 'nodeEdgeStart' has to start at 1%s.",
-                 convertedHint(nodeEdgeStart, nNodes + 1, "nodeEdgeStart", hint, sizeof hint));
+    return fault(message, messageSize, "Parameter 'nodeEdgeStart' has to start at 1.");
   }
   unsigned decreasing = 0;
   for (int n = 0; n < nNodes; ++n) decreasing |= nodeEdgeStart[n + 1] < nodeEdgeStart[n];
   if (decreasing != 0) {
     return fault(message, messageSize, "Parameter 'nodeEdgeStart' has to be non-decreasing.");
   }
-  if (nodeEdgeStart[nNodes] > 2 * nEdges + 1) {
+  if (nodeEdgeStart[nNodes] > 2LL * nEdges + 1) {
     return fault(message, messageSize,
-                 "Parameter 'nodeEdgeStart' has to end at most at 2*nEdges+1 (%d).",
-                 2 * nEdges + 1);
+                 "Parameter 'nodeEdgeStart' has to end at most at 2*nEdges+1 (%lld).",
+                 2LL * nEdges + 1);
   }
   return nullptr;
 }
@@ -89,7 +68,6 @@ const char* startFault(const int* nodeEdgeStart, int nEdges, int nNodes, char* m
 const char* groupFault(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
                        const int* nodeEdgeList, int nNodes, int* ends, char* message,
                        size_t messageSize) {
-  char hint[128];
   const size_t secondEnd = static_cast<size_t>(nEdges);
   const int covered = nodeEdgeStart[nNodes] - 1;
   for (int n = 0; n < nNodes; ++n) {
@@ -99,9 +77,8 @@ const char* groupFault(const int* edgeEnds, int nEdges, const int* nodeEdgeStart
       if (outside(nodeEdgeList[j], nEdges)) {
         return fault(message, messageSize,
                      "Parameter 'nodeEdgeList' has to hold edge numbers from 1 to the number of "
-                     "edges (%d)%s.",
-                     nEdges,
-                     convertedHint(nodeEdgeList, covered, "nodeEdgeList", hint, sizeof hint));
+                     "edges (%d).",
+                     nEdges);
       }
       const size_t e = static_cast<size_t>(nodeEdgeList[j] - 1);
       const size_t place = ends[secondEnd + e] == node ? secondEnd + e : e;
@@ -115,14 +92,13 @@ const char* groupFault(const int* edgeEnds, int nEdges, const int* nodeEdgeStart
         }
         return fault(message, messageSize,
                      "Parameter 'nodeEdgeList' lists edge %d under node %d, which is not one of "
-                     "its ends%s.",
-                     static_cast<int>(e) + 1, node,
-                     convertedHint(nodeEdgeList, covered, "nodeEdgeList", hint, sizeof hint));
+                     "its ends.",
+                     static_cast<int>(e) + 1, node);
       }
       ends[place] = 0;
     }
   }
-  if (covered < 2 * nEdges) {
+  if (covered < 2LL * nEdges) {
     for (size_t e = 0; e < secondEnd; ++e) {
       const int missing = ends[e] != 0 ? ends[e] : ends[secondEnd + e];
       if (missing == 0) continue;
@@ -144,8 +120,8 @@ const char* groupFault(const int* edgeEnds, int nEdges, const int* nodeEdgeStart
 // own: every place was taken by a node 1..nNodes equal to it. So edgeEnds is
 // tested only on a fault, for its message, which comes first.
 const char* checkGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
-                                const int* nodeEdgeList, int nNodes, int* workspace,
-                                char* message, size_t messageSize) {
+                                const int* nodeEdgeList, int nNodes, int* workspace, char* message,
+                                size_t messageSize) {
   if (nEdges > 0) std::memcpy(workspace, edgeEnds, 2 * static_cast<size_t>(nEdges) * sizeof(int));
   const char* found = startFault(nodeEdgeStart, nEdges, nNodes, message, messageSize);
   if (found == nullptr) {

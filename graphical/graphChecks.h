@@ -1,5 +1,5 @@
 // Consistency of a graph structure as the caller writes it (1-based), checked
-// by the gateways before anything is converted.
+// by the gateways before the kernels run.
 #ifndef QUILLON_GRAPHICAL_GRAPHCHECKS_H
 #define QUILLON_GRAPHICAL_GRAPHCHECKS_H
 
@@ -21,15 +21,8 @@ namespace quillon {
 // counts). `workspace` holds 2*nEdges ints (any content on entry). Linear in
 // nNodes + nEdges.
 const char* checkGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
-                                const int* nodeEdgeList, int nNodes, int* workspace,
-                                char* message, size_t messageSize);
-
-// The clause an out-of-range message about an index array ends with: when
-// the smallest of its count entries is 0 (where 1 is the least valid value)
-// the array looks converted by an earlier call, and the clause says so;
-// otherwise it is empty. Writes into `hint` and returns it.
-const char* convertedHint(const int* values, int count, const char* parameter, char* hint,
-                          size_t hintSize);
+                                const int* nodeEdgeList, int nNodes, int* workspace, char* message,
+                                size_t messageSize);
 
 }  // namespace quillon
 

@@ -8,48 +8,86 @@
 
 namespace quillon {
 
+namespace {
+
+const char* className(mxClassID id) {
+  switch (id) {
+    case mxCELL_CLASS:
+      return "cell";
+    case mxSTRUCT_CLASS:
+      return "struct";
+    case mxLOGICAL_CLASS:
+      return "logical";
+    case mxCHAR_CLASS:
+      return "char";
+    case mxDOUBLE_CLASS:
+      return "double";
+    case mxSINGLE_CLASS:
+      return "single";
+    case mxINT8_CLASS:
+      return "int8";
+    case mxUINT8_CLASS:
+      return "uint8";
+    case mxINT16_CLASS:
+      return "int16";
+    case mxUINT16_CLASS:
+      return "uint16";
+    case mxINT32_CLASS:
+      return "int32";
+    case mxUINT32_CLASS:
+      return "uint32";
+    case mxINT64_CLASS:
+      return "int64";
+    case mxUINT64_CLASS:
+      return "uint64";
+    case mxFUNCTION_CLASS:
+      return "function_handle";
+    default:
+      return "unknown";
+  }
+}
+
+}  // namespace
+
 NodeFeatureCounts nodeFeatureCounts(const mxArray* nodeFeatures) {
   if (!isRealFullDouble(nodeFeatures) || dimensionCount(nodeFeatures) > 3) {
     failArgument("Parameter 'nodeFeatures' has to be a real double array of at most 3 dimensions.");
   }
-  return {dimensionOf(nodeFeatures, 0, "nodeFeatures"), dimensionOf(nodeFeatures, 1, "nodeFeatures"),
+  return {dimensionOf(nodeFeatures, 0, "nodeFeatures"),
+          dimensionOf(nodeFeatures, 1, "nodeFeatures"),
           dimensionOf(nodeFeatures, 2, "nodeFeatures")};
 }
 
-int edgeCount(const mxArray* edgeEnds) {
-  if (isRealFullInt32(edgeEnds) && mxIsEmpty(edgeEnds)) return 0;
-  if (!isRealFullInt32(edgeEnds) || !hasMatrixShape(edgeEnds, -1, 2)) {
-    failArgument(
-        "Parameter 'edgeEnds' has to be an int32 matrix with 2 columns (nEdges x 2), or empty "
-        "for a graph without edges.");
-  }
-  return dimensionOf(edgeEnds, 0, "edgeEnds");
-}
-
 EdgeCounts edgeCounts(const mxArray* edgeEnds) {
-  const int nEdges = edgeCount(edgeEnds);
+  const char* requirement =
+      "an int32 matrix with 2 columns (nEdges x 2), or empty for a graph without edges";
+  requireInt32(edgeEnds, "edgeEnds", requirement);
+  if (mxIsEmpty(edgeEnds)) return {0, 0};
+  if (!hasMatrixShape(edgeEnds, -1, 2))
+    failArgument("Parameter 'edgeEnds' has to be %s.", requirement);
+  const int nEdges = dimensionOf(edgeEnds, 0, "edgeEnds");
   return {nEdges, checkedProduct("edgeEnds", 2, nEdges)};
 }
 
-void requireEdgeEndsInRange(const int* edgeEnds, int nEdges, int nNodes) {
-  if (!allInRange(edgeEnds, 2 * nEdges, 1, nNodes)) {
-    char hint[128];
-    failArgument("Parameter 'edgeEnds' has to hold node numbers from 1 to %d%s.", nNodes,
-                 convertedHint(edgeEnds, 2 * nEdges, "edgeEnds", hint, sizeof hint));
+void requireEdgeEndsInRange(const int* edgeEnds, int nEdgeEnds, int nNodes) {
+  if (!allInRange(edgeEnds, static_cast<size_t>(nEdgeEnds), 1, nNodes)) {
+    failArgument("Parameter 'edgeEnds' has to hold node numbers from 1 to %d.", nNodes);
   }
 }
 
-void requireInt32(const mxArray* array, const char* parameter) {
+void requireInt32(const mxArray* array, const char* parameter, const char* requirement) {
   if (!isRealFullInt32(array)) {
-    failArgument("Parameter '%s' has to be a real int32 array.", parameter);
+    char text[96];
+    failArgument("Parameter '%s' has to be %s; it is a %s array.", parameter, requirement,
+                 arrayText(array, text, sizeof text));
   }
 }
 
 void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
                            const int* nodeEdgeList, int nNodes) {
-  int* workspace =
-      nEdges > 0 ? static_cast<int*>(mxCalloc(2 * static_cast<size_t>(nEdges), sizeof(int)))
-                 : nullptr;
+  int* workspace = nEdges > 0
+                       ? static_cast<int*>(mxCalloc(2 * static_cast<size_t>(nEdges), sizeof(int)))
+                       : nullptr;
   char message[512];
   const char* fault = checkGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes,
                                           workspace, message, sizeof message);
@@ -57,11 +95,42 @@ void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeS
   if (fault != nullptr) failArgument("%s", fault);
 }
 
-void convertStructureToZeroBased(int* edgeEnds, int nEdges, int* nodeEdgeStart,
-                                 int* nodeEdgeList, int nNodes) {
-  decrementEdgeEnds(edgeEnds, nEdges);
-  decrementVector(nodeEdgeStart, nNodes + 1);
-  decrementVector(nodeEdgeList, 2 * nEdges);
+size_t zeroBasedEntries(const IndexCopy* copies, int count) {
+  size_t total = 0;
+  for (int k = 0; k < count; ++k) total += copies[k].count;
+  return total;
+}
+
+void fillZeroBasedCopies(IndexCopy* copies, int count, int* block) {
+  int* next = block;
+  for (int k = 0; k < count; ++k) {
+    copies[k].zeroBased = next;
+    copyZeroBased(copies[k].oneBased, copies[k].count, next);
+    next += copies[k].count;
+  }
+}
+
+void takeLargestFirst(HostBlock* blocks, int count) {
+  for (int k = 0; k < count; ++k) *blocks[k].block = nullptr;
+  for (int taken = 0; taken < count; ++taken) {
+    HostBlock* largest = nullptr;
+    for (int k = 0; k < count; ++k) {
+      HostBlock& b = blocks[k];
+      if (*b.block != nullptr || b.entries == 0) continue;
+      if (largest == nullptr || b.entries * b.entrySize > largest->entries * largest->entrySize) {
+        largest = &b;
+      }
+    }
+    if (largest == nullptr) return;
+    *largest->block = mxCalloc(largest->entries, largest->entrySize);
+  }
+}
+
+void* takeZeroBasedCopies(IndexCopy* copies, int count) {
+  const size_t total = zeroBasedEntries(copies, count);
+  int* block = total > 0 ? static_cast<int*>(mxCalloc(total, sizeof(int))) : nullptr;
+  fillZeroBasedCopies(copies, count, block);
+  return block;
 }
 
 int truncatedScalar(const mxArray* array, const char* parameter) {
@@ -85,6 +154,17 @@ const char* shapeText(const mxArray* array, char* text, size_t size) {
     if (written < 0) break;
     used += static_cast<size_t>(written);
   }
+  return text;
+}
+
+const char* arrayText(const mxArray* array, char* text, size_t size) {
+  char shape[64];
+  const mxClassID id = mxGetClassID(array);
+  const bool numeric = isNumericClass(id) || id == mxLOGICAL_CLASS;
+  const char* kind = numeric && mxIsSparse(array)    ? "sparse "
+                     : numeric && mxIsComplex(array) ? "complex "
+                                                     : "";
+  std::snprintf(text, size, "%s %s%s", shapeText(array, shape, sizeof shape), kind, className(id));
   return text;
 }
 

@@ -1,9 +1,9 @@
 // What the three graph gateways share beyond the host's own checks
 // (gatewayChecks.h): reading the node features and the edge list, the int32
-// arrays, the graph structure check, the conversion of the caller's 1-based
-// index arrays to 0-based in place, the scalar counts, and the text of a
-// shape for messages. Every check ends the call through the host's error
-// operation and changes nothing; only the conversions write.
+// arrays, the graph structure check, the 0-based copies of the caller's
+// 1-based index arrays that the kernels read, the scalar counts, and the text
+// of an array for messages. Every check ends the call through the host's
+// error operation and changes nothing; no function here writes an argument.
 #ifndef QUILLON_GRAPHICAL_GRAPHGATEWAY_H
 #define QUILLON_GRAPHICAL_GRAPHGATEWAY_H
 
@@ -22,25 +22,25 @@ struct NodeFeatureCounts {
 };
 NodeFeatureCounts nodeFeatureCounts(const mxArray* nodeFeatures);
 
-// nEdges from edgeEnds: a real int32 nEdges x 2 matrix, or any empty int32
-// array for a graph without edges (int32([]) included). Ends the call
-// otherwise.
-int edgeCount(const mxArray* edgeEnds);
-
-// nEdges and nEdgeEnds = 2*nEdges, the entries of edgeEnds and of
-// nodeEdgeList that a call reads and converts, checked to fit 32 bits.
+// nEdges from edgeEnds, a real int32 nEdges x 2 matrix or any empty int32
+// array for a graph without edges (int32([]) included), and nEdgeEnds =
+// 2*nEdges, the entries of edgeEnds and of nodeEdgeList that a call reads.
+// Both fit 32 bits: a larger edgeEnds ends the call as too large. Ends the
+// call for any other edgeEnds.
 struct EdgeCounts {
   int nEdges;
   int nEdgeEnds;
 };
 EdgeCounts edgeCounts(const mxArray* edgeEnds);
 
-// Ends the call unless every entry of edgeEnds is a node number 1..nNodes;
-// the message says so when the array looks converted by an earlier call.
-void requireEdgeEndsInRange(const int* edgeEnds, int nEdges, int nNodes);
+// Ends the call unless every one of the nEdgeEnds entries of edgeEnds is a
+// node number 1..nNodes.
+void requireEdgeEndsInRange(const int* edgeEnds, int nEdgeEnds, int nNodes);
 
-// Ends the call unless the array is a real, full int32 array.
-void requireInt32(const mxArray* array, const char* parameter);
+// Ends the call unless the array is a real, full int32 array, with the
+// message "Parameter '<parameter>' has to be <requirement>; it is a
+// <arrayText> array." that names the class it has.
+void requireInt32(const mxArray* array, const char* parameter, const char* requirement);
 
 // Ends the call unless the 1-based structure is consistent (graphChecks.h).
 // Its workspace of 2*nEdges ints comes from host memory and is released
@@ -48,10 +48,36 @@ void requireInt32(const mxArray* array, const char* parameter);
 void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
                            const int* nodeEdgeList, int nNodes);
 
-// Turns a checked 1-based structure 0-based in place: both ends of every
-// edge, the nNodes+1 group starts and the 2*nEdges listed edges.
-void convertStructureToZeroBased(int* edgeEnds, int nEdges, int* nodeEdgeStart,
-                                 int* nodeEdgeList, int nNodes);
+// One 1-based index array of the caller's (its first `count` entries) and
+// the 0-based copy of them that the kernel reads.
+struct IndexCopy {
+  const int* oneBased;
+  size_t count;
+  int* zeroBased;  // set by fillZeroBasedCopies
+};
+
+// The ints that the copies take together.
+size_t zeroBasedEntries(const IndexCopy* copies, int count);
+
+// Sets every copy's zeroBased to its place in `block` (zeroBasedEntries
+// ints, the copies one after the other) and fills it. The caller's arrays
+// are only read.
+void fillZeroBasedCopies(IndexCopy* copies, int count, int* block);
+
+// Takes the blocks of host memory of a call, zero-filled, from the largest
+// to the smallest: a host that refuses one (and ends the call) has then
+// given only larger ones. A block of no entries is not taken and stays null.
+struct HostBlock {
+  size_t entries;
+  size_t entrySize;
+  void** block;
+};
+void takeLargestFirst(HostBlock* blocks, int count);
+
+// 0-based copies of the index arrays in one block of host memory, for a
+// call that takes no other; returns the block for mxFree (null when every
+// count is 0).
+void* takeZeroBasedCopies(IndexCopy* copies, int count);
 
 // A scalar count (nSweeps, tied): an argument that isRealScalar accepts,
 // read through the host's scalar read and truncated toward zero. Ends the
@@ -61,6 +87,10 @@ int truncatedScalar(const mxArray* array, const char* parameter);
 
 // The argument's dimensions as "2 x 3 x 1", for messages.
 const char* shapeText(const mxArray* array, char* text, size_t size);
+
+// The argument's dimensions and class as "2 x 3 double", "1 x 2 sparse
+// double" or "2 x 2 complex int32", for messages.
+const char* arrayText(const mxArray* array, char* text, size_t size);
 
 }  // namespace quillon
 

@@ -10,15 +10,8 @@ int getMaxState(const int* values, int count) {
   return maxState;
 }
 
-void decrementEdgeEnds(int* edgeEnds, int nEdges) {
-  for (int e = 0; e < nEdges; ++e) {
-    edgeEnds[e] -= 1;
-    edgeEnds[nEdges + e] -= 1;
-  }
-}
-
-void decrementVector(int* values, int count) {
-  for (int k = 0; k < count; ++k) values[k] -= 1;
+void copyZeroBased(const int* oneBased, size_t count, int* zeroBased) {
+  for (size_t k = 0; k < count; ++k) zeroBased[k] = oneBased[k] - 1;
 }
 
 double absDif(double a, double b) { return a > b ? a - b : b - a; }

@@ -1,8 +1,8 @@
 #include "gatewayChecks.h"
 
 #include <climits>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,16 +13,17 @@ namespace {
 // Dimensions arrive as the host's own type (32-bit here, 64-bit in Octave).
 template <typename Count>
 int toCount(Count value, const char* parameter) {
-  if (value < 0 || static_cast<unsigned long long>(value) > static_cast<unsigned long long>(INT_MAX)) {
+  if (value < 0 ||
+      static_cast<unsigned long long>(value) > static_cast<unsigned long long>(INT_MAX)) {
     failTooLarge(parameter);
   }
   return static_cast<int>(value);
 }
 
 const char* countWord(int n) {
-  static const char* const words[] = {"No", "One", "Two", "Three", "Four", "Five", "Six", "Seven",
-                                      "Eight", "Nine", "Ten", "Eleven", "Twelve", "Thirteen",
-                                      "Fourteen", "Fifteen", "Sixteen"};
+  static const char* const words[] = {
+      "No",   "One", "Two",    "Three",  "Four",     "Five",     "Six",     "Seven",  "Eight",
+      "Nine", "Ten", "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen"};
   return (n >= 0 && n <= 16) ? words[n] : "More";
 }
 
@@ -121,10 +122,20 @@ namespace {
 
 size_t elementBytes(const mxArray* array) {
   switch (mxGetClassID(array)) {
-    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
-    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
-    case mxCHAR_CLASS: case mxINT16_CLASS: case mxUINT16_CLASS: return 2;
-    default: return 1;
+    case mxDOUBLE_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS:
+      return 8;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS:
+      return 4;
+    case mxCHAR_CLASS:
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+      return 2;
+    default:
+      return 1;
   }
 }
 
@@ -151,8 +162,8 @@ void requireSeparateData(const mxArray* const prhs[], const int* positions,
   }
 }
 
-bool allInRange(const int* values, int count, int lo, int hi) {
-  for (int k = 0; k < count; ++k) {
+bool allInRange(const int* values, size_t count, int lo, int hi) {
+  for (size_t k = 0; k < count; ++k) {
     if (values[k] < lo || values[k] > hi) return false;
   }
   return true;

@@ -7,6 +7,8 @@
 #ifndef QUILLON_HOST_GATEWAYCHECKS_H
 #define QUILLON_HOST_GATEWAYCHECKS_H
 
+#include <cstddef>
+
 #include "mexInterface.h"
 
 namespace quillon {
@@ -75,7 +77,7 @@ void requireSeparateData(const mxArray* const prhs[], const int* positions,
                          const char* const* names, int count, int written, const char* reason);
 
 // True when every one of the count entries lies in lo..hi.
-bool allInRange(const int* values, int count, int lo, int hi);
+bool allInRange(const int* values, size_t count, int lo, int hi);
 
 }  // namespace quillon
 

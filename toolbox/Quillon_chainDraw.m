@@ -56,31 +56,21 @@ function varargout = Quillon_chainDraw(varargin)
 %     its current state; this is not reported, and the sample always holds
 %     valid states.
 %
-%   In place
-%     edgeEnds, the first nNodes+1 entries of nodeEdgeStart and the first
-%     2*nEdges entries of nodeEdgeList are converted to 0-based numbering in
-%     place: on return each is one less than on entry, and stays so. Pass fresh
-%     copies (for example edgeEnds + 0) to every call: the function needs
-%     1-based numbers each time. In Octave the conversion also shows in every
-%     other variable that shares the array's data (made by plain assignment,
-%     b = a). nodePot, edgePot, nStates and nSweeps are never changed.
-%     In Octave the conversion goes into whatever data Octave hands the
-%     function, which is not always your variable: data that other variables
-%     or the code itself still share (a value written as a constant in a loop
-%     or function) changes with it, and a value that Octave stores in another
-%     form (a range such as 1:3, a diagonal matrix) is handed over as a
-%     temporary copy, whose conversion is lost. Pass an array made afresh for
-%     the call, such as edgeEnds + 0 or nodeEdgeStart + 0.
+%   Arguments are left as they were
+%     No argument changes: the index arrays edgeEnds, nodeEdgeStart and
+%     nodeEdgeList are read, never written, so the same arrays (variables,
+%     the fields of a struct such as the one quillon_graph makes, constants
+%     in code) serve any number of calls, and one array may be passed for
+%     several of them.
 %
 %   Errors (identifier Quillon:invalidArgument)
 %     Seven input arguments and at most one output; nodePot a real full double
 %     matrix; edgePot a real full double array of the size above; edgeEnds,
 %     nStates, nodeEdgeStart and nodeEdgeList real int32 arrays of the sizes
 %     and values above, forming a consistent graph (every edge listed once under
-%     each of its ends); the four int32 arrays separate arrays, not the
-%     same one passed twice; nSweeps as above with a finite value that fits 32
+%     each of its ends); nSweeps as above with a finite value that fits 32
 %     bits (char, cell, struct, function handle, complex and sparse values are
-%     refused). A failed call changes no argument.
+%     refused). A message about a class names the class passed.
 %
 %   Example:
 %     % Two nodes joined by one edge: node 1 can only be in state 1 and node 2
@@ -88,7 +78,7 @@ function varargout = Quillon_chainDraw(varargin)
 %     nodePot = [1 0; 0 1];
 %     edgePot = ones(2, 2, 1);
 %     edgeEnds = int32([1 2]);
-%     sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds + 0, int32([2 2]), ...
+%     sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, int32([2 2]), ...
 %                                int32([1 2 3]), int32([1 1]), 1)   % [1; 2]
 %
 %   See also Quillon_condLikCurv, Quillon_linkCovariates.

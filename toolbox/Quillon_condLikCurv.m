@@ -9,14 +9,14 @@ function varargout = Quillon_condLikCurv(varargin)
 %   node's state given the observed labels of its neighbours, and returns the
 %   sum over instances and nodes of minus the log probability of the node's
 %   own label. It ADDS the gradient of that sum into nodeGrad and edgeGrad and
-%   its curvature into nodeNodeCurv, edgeEdgeCurv and edgeNodeCurv, in place,
-%   and converts the four index arrays to 0-based in place (see In place).
+%   its curvature into nodeNodeCurv, edgeEdgeCurv and edgeNodeCurv, in place
+%   (see In place). The index arrays are left as they were.
 %
 %   [objective, nodeGrad, edgeGrad, nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv] = ...
 %       Quillon_condLikCurv(...same 16 arguments...)
 %   with two to six results, works on copies: every result is the passed
-%   array's values plus this call's contributions, and no argument changes,
-%   the index arrays included. This is the form to use in ordinary code.
+%   array's values plus this call's contributions, and no argument changes.
+%   This is the form to use in ordinary code.
 %
 %   Parametrisation
 %     The gradient and curvature are those of potentials built as
@@ -72,7 +72,10 @@ function varargout = Quillon_condLikCurv(varargin)
 %     Pass [] for all three of nodeNodeCurv, edgeEdgeCurv and edgeNodeCurv to
 %     skip the curvature: objective, nodeGrad and edgeGrad are those of the
 %     full call, bit for bit, at the cost of the gradient alone (the untied
-%     edgeEdgeCurv of a large graph is very large). With two to six results
+%     edgeEdgeCurv of a large graph is very large). NaNs agree as well:
+%     either call returns every NaN among the three as the one quiet NaN
+%     0x7ff8000000000000 (Octave's NaN), whatever the sign of the NaN
+%     potentials or features it came from. With two to six results
 %     the three curvature results are then empty. Some empty and some not is
 %     an error, as for any curvature array that is too small. Such a call
 %     takes a workspace of at most 32 MB for its duration (each term's
@@ -89,30 +92,34 @@ function varargout = Quillon_condLikCurv(varargin)
 %
 %   In place (one result or none)
 %     nodeGrad, edgeGrad and the three curvature arrays are added to, never
-%     cleared. labels, edgeEnds, the first nNodes+1 entries of nodeEdgeStart
-%     and the first 2*nEdges of nodeEdgeList are made 0-based (one less) and
-%     stay so; every call needs 1-based values, so pass fresh copies. In
-%     Octave the writes also show in every other variable that shares the
-%     array's data (after b = a, both change), which is why the form with two
-%     or more results exists. The writes go into whatever data Octave hands
+%     cleared; no other argument changes. In Octave the writes also show in
+%     every other variable that shares the array's data (after b = a, both
+%     change), which is why the form with two or more results exists. The
+%     writes go into whatever data Octave hands
 %     the function, which is not always your variable: an accumulator written
 %     as a constant in a loop or function (g = [0 0]; e = 0;) shares its data
 %     with the code, so that every pass adds onto the sums of the passes
 %     before ([-0.6 0.75], then [-1.2 1.5], ...); a range (0:1) or a diagonal
 %     matrix (eye(2)) is handed over as a temporary copy, and the sums are
 %     lost. No extension can see either. Pass accumulators made afresh, such
-%     as zeros(2, 1), and index arrays such as labels + 0, or use the form with
-%     two or more results. In place, no two index arguments may share
-%     data, nor an accumulator with another accumulator or with nodeFeatures,
+%     as zeros(2, 1), or use the form with two or more results. In place, no
+%     accumulator may share data with another accumulator or with nodeFeatures,
 %     edgeFeatures, nodePot or edgePot (c = zeros(1) passed as all three
 %     curvature arrays is refused, where it would receive the three blocks
 %     added together).
+%
+%   Arguments are left as they were
+%     labels, edgeEnds, nodeEdgeStart and nodeEdgeList are read, never
+%     written, in both forms: the same arrays (variables, the fields of a
+%     struct such as the one quillon_graph makes, constants in code) serve
+%     any number of calls, and one array may be passed for several of them.
 %
 %   Errors (identifier Quillon:invalidArgument, Quillon:tooLarge for counts
 %   past 32 bits)
 %     Sixteen arguments and at most six results; every class and shape above;
 %     labels 1 or 2; a consistent graph structure; a tied value with a 32-bit
-%     truncation (not NaN or Inf). A failed call changes no argument.
+%     truncation (not NaN or Inf). A message about a class names the class
+%     passed. A failed call changes no argument.
 %
 %   Example:
 %     % Two nodes, one edge 1 -> 2, one feature each, untied.

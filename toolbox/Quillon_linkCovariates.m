@@ -19,31 +19,23 @@ function varargout = Quillon_linkCovariates(varargin)
 %                   This is the layout that Quillon_condLikCurv expects of its
 %                   edgeFeatures argument.
 %
-%   In place
-%     edgeEnds is converted to 0-based numbering in place: on return every
-%     entry is one less than on entry, and it stays so. Pass a fresh copy
-%     (for example edgeEnds + 0) to every call: the function needs 1-based
-%     numbers each time. In Octave the conversion also shows in every other
-%     variable that shares the array's data.
-%     In Octave the conversion goes into whatever data Octave hands the
-%     function, which is not always your variable: data that other variables
-%     or the code itself still share (a value written as a constant in a loop
-%     or function) changes with it, and a value that Octave stores in another
-%     form (a range such as 1:3, a diagonal matrix) is handed over as a
-%     temporary copy, whose conversion is lost. Pass an array made afresh for
-%     the call, such as edgeEnds + 0.
+%   Arguments are left as they were
+%     No argument changes: edgeEnds is read, never written, so one array (a
+%     variable, a struct field such as G.edgeEnds, a constant in code) serves
+%     any number of calls, and a second call with it gives the same result.
 %
 %   Errors (identifier Quillon:invalidArgument)
 %     Two input arguments and at most one output; nodeFeatures a real full
 %     double array of at most 3 dimensions; edgeEnds a real int32 matrix with
-%     two columns whose entries lie in 1..nNodes. A failed call leaves
-%     edgeEnds unchanged.
+%     two columns whose entries lie in 1..nNodes, checked even when there are
+%     no instances or no features (Quillon:tooLarge when 2*nEdges passes 32
+%     bits). A message about a class names the class passed.
 %
 %   Example:
 %     nodeFeatures = reshape([11 12 21 22 31 32], 1, 2, 3);
 %     edgeEnds = int32([1 2; 2 3]);
-%     e = Quillon_linkCovariates(nodeFeatures, edgeEnds + 0);
-%     squeeze(e)'      % [11 12 21 22; 21 22 31 32]
+%     e = Quillon_linkCovariates(nodeFeatures, edgeEnds);
+%     squeeze(e)'      % [11 12 21 22; 21 22 31 32]; edgeEnds is still [1 2; 2 3]
 %
 %   See also Quillon_condLikCurv, Quillon_chainDraw.
   quillon_notBuilt(mfilename('fullpath'));

@@ -33,6 +33,7 @@ void buildStructuredCall(Reader& in, FuzzCall& call) {
   boundSweeps(call.args[6]);
 }
 
-bool mayChangeArguments(int) { return true; }
+// Every argument is only read.
+bool mayChangeArguments(int) { return false; }
 
 }  // namespace quillon::fuzz

@@ -29,8 +29,10 @@ void buildStructuredCall(Reader& in, FuzzCall& call) {
   spoilOne(in, call.args);
 }
 
-// The in-place form converts and accumulates; asking for two or more results
-// leaves every argument as it was.
+// The in-place form accumulates into its five accumulators (the driver
+// then checks no argument); asking for two or more results leaves every
+// argument as it was. The index arrays are only read in both forms, which
+// the gateway tests check argument by argument.
 bool mayChangeArguments(int nlhs) { return nlhs <= 1; }
 
 }  // namespace quillon::fuzz

@@ -11,6 +11,7 @@ void buildStructuredCall(Reader& in, FuzzCall& call) {
   spoilOne(in, call.args);
 }
 
-bool mayChangeArguments(int) { return true; }
+// Every argument is only read.
+bool mayChangeArguments(int) { return false; }
 
 }  // namespace quillon::fuzz

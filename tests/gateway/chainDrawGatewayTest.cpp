@@ -1,8 +1,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <limits>
+#include <utility>
 
 #include "gatewayHarness.h"
 #include "randomStream.h"
@@ -31,10 +31,9 @@ struct PathArguments {
   }
 };
 
-
 // Two nodes joined by one edge of potentials 1; node 1 can only be in state 1
 // and node 2 only in state 2, whatever the random numbers.
-TEST(ChainDrawGateway, TwoNodeExampleConvertsTheIndexArrays) {
+TEST(ChainDrawGateway, TwoNodeExampleLeavesEveryArgument) {
   for (unsigned seed : {1u, 2u, 3u, 77u}) {
     Arrays a;
     mxArray* nodePot = a(newDouble({2, 2}, {1, 0, 0, 1}));
@@ -52,10 +51,9 @@ TEST(ChainDrawGateway, TwoNodeExampleConvertsTheIndexArrays) {
     ASSERT_FALSE(out.result.failed) << out.result.message;
     EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{2, 1}));
     EXPECT_EQ(int32sOf(out[0]), (std::vector<int>{1, 2}));
-    EXPECT_EQ(int32sOf(edgeEnds), (std::vector<int>{0, 1}));
-    EXPECT_EQ(int32sOf(start), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(int32sOf(list), (std::vector<int>{0, 0}));
-    for (int k : {0, 1, 3, 6}) EXPECT_TRUE(sameArray(args[k], before[k])) << "argument " << k + 1;
+    for (size_t k = 0; k < args.size(); ++k) {
+      EXPECT_TRUE(sameArray(args[k], before[k])) << "argument " << k + 1;
+    }
   }
 }
 
@@ -65,8 +63,7 @@ TEST(ChainDrawGateway, SweepCountIsTruncated) {
   struct Case {
     std::vector<double> nSweeps;
     int sweeps;
-  } cases[] = {{{0}, 0}, {{-3}, 0}, {{0.7}, 0}, {{-0.7}, 0}, {{1}, 1}, {{2.9}, 2},
-               {{3, 100}, 3}};
+  } cases[] = {{{0}, 0}, {{-3}, 0}, {{0.7}, 0}, {{-0.7}, 0}, {{1}, 1}, {{2.9}, 2}, {{3, 100}, 3}};
   for (const Case& c : cases) {
     PathArguments args;
     args.nSweeps = args.arrays(newDouble({1, static_cast<int>(c.nSweeps.size())}, c.nSweeps));
@@ -117,8 +114,7 @@ TEST(ChainDrawGateway, SweepCountOfEveryNumericClass) {
 // A graph without edges: int32([]) for edgeEnds and nodeEdgeList, any empty
 // array for edgePot; every node is drawn from its node potential alone.
 TEST(ChainDrawGateway, GraphWithoutEdges) {
-  for (const std::vector<int>& emptyShape :
-       std::vector<std::vector<int>>{{0, 0}, {0, 2}, {1, 0}}) {
+  for (const std::vector<int>& emptyShape : std::vector<std::vector<int>>{{0, 0}, {0, 2}, {1, 0}}) {
     Arrays a;
     const std::vector<mxArray*> args = {a(newDouble({2, 2}, {1, 0, 0, 1})),
                                         a(newArray(mxDOUBLE_CLASS, {0, 0})),
@@ -130,16 +126,17 @@ TEST(ChainDrawGateway, GraphWithoutEdges) {
     Outcome out = callDeliverable(kName, 1, args);
     ASSERT_FALSE(out.result.failed) << out.result.message;
     EXPECT_EQ(int32sOf(out[0]), (std::vector<int>{1, 2}));
-    EXPECT_EQ(int32sOf(args[4]), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(int32sOf(args[4]), (std::vector<int>{1, 1, 1}));
   }
 }
 
-// The work buffer and the result are taken before anything is converted: a
-// host that cannot provide them leaves every argument as it was. A buffer
-// the call cannot use is not taken at all.
-TEST(ChainDrawGateway, BuffersBeforeConversionAndNoneUnused) {
+// A host that cannot provide the work buffer, the index copies or the
+// result leaves every argument as it was. A buffer or copy the call cannot
+// use is not taken at all.
+TEST(ChainDrawGateway, OutOfMemoryChangesNothingAndNoBufferUnused) {
   {
-    // The path's buffer holds 3 doubles (24 bytes); its result 3 int32s.
+    // The path's buffer holds 3 doubles (24 bytes), its index copies 12
+    // int32s (48 bytes), its result 3 int32s.
     PathArguments args;
     setHostMemoryLimit(16);
     expectRejected(kName, 1, args.all(), "Out of memory.");
@@ -159,10 +156,18 @@ TEST(ChainDrawGateway, BuffersBeforeConversionAndNoneUnused) {
     ASSERT_FALSE(out.result.failed) << out.result.message;
     EXPECT_EQ(out.result.blocksAllocated, 0);
     EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{0, 1}));
-    EXPECT_EQ(int32sOf(args[4]), (std::vector<int>{0}));
+    EXPECT_EQ(int32sOf(args[4]), (std::vector<int>{1}));
   }
   {
-    // Without sweeps no node is updated: only the graph check's workspace.
+    // The buffer fits, the index copies do not.
+    PathArguments args;
+    setHostMemoryLimit(40);
+    expectRejected(kName, 1, args.all(), "Out of memory.");
+    setHostMemoryLimit(0);
+  }
+  {
+    // Without sweeps no node is updated and no index read: only the graph
+    // check's workspace.
     PathArguments args;
     args.nSweeps = args.arrays(newScalar(0));
     Outcome out = callDeliverable(kName, 1, args.all());
@@ -197,30 +202,43 @@ TEST(ChainDrawGateway, DegenerateAndEmptyModels) {
   for (bool emptyEdgePot : {false, true}) {  // no nodes: [] stands for an edgePot without edges
     Arrays a;
     mxArray* start = a(newInt32({1, 1}, {1}));
-    Outcome out = callDeliverable(
-        kName, 1,
-        {a(newArray(mxDOUBLE_CLASS, {0, 2})),
-         a(newArray(mxDOUBLE_CLASS, emptyEdgePot ? std::vector<int>{0, 0}
-                                                 : std::vector<int>{2, 2, 0})),
-         a(newArray(mxINT32_CLASS, {0, 2})), a(newArray(mxINT32_CLASS, {0, 0})), start,
-         a(newArray(mxINT32_CLASS, {0, 1})), a(newScalar(4))});
+    Outcome out =
+        callDeliverable(kName, 1,
+                        {a(newArray(mxDOUBLE_CLASS, {0, 2})),
+                         a(newArray(mxDOUBLE_CLASS, emptyEdgePot ? std::vector<int>{0, 0}
+                                                                 : std::vector<int>{2, 2, 0})),
+                         a(newArray(mxINT32_CLASS, {0, 2})), a(newArray(mxINT32_CLASS, {0, 0})),
+                         start, a(newArray(mxINT32_CLASS, {0, 1})), a(newScalar(4))});
     ASSERT_FALSE(out.result.failed) << out.result.message;
     EXPECT_EQ(dimsOf(out[0]), (std::vector<int>{0, 1}));
     EXPECT_TRUE(mxGetClassID(out[0]) == mxINT32_CLASS);
-    EXPECT_EQ(int32sOf(start), (std::vector<int>{0}));
+    EXPECT_EQ(int32sOf(start), (std::vector<int>{1}));
   }
 }
 
-TEST(ChainDrawGateway, EntriesPastTheCountsAreNotConverted) {
-  PathArguments args;
-  args.nodeEdgeStart = args.arrays(newInt32({1, 6}, {1, 2, 4, 5, 9, 9}));
-  args.nodeEdgeList = args.arrays(newInt32({1, 5}, {1, 1, 2, 2, 9}));
-  Outcome out = callDeliverable(kName, 1, args.all());
-  ASSERT_FALSE(out.result.failed) << out.result.message;
-  EXPECT_EQ(int32sOf(args.nodeEdgeStart), (std::vector<int>{0, 1, 3, 4, 9, 9}));
-  EXPECT_EQ(int32sOf(args.nodeEdgeList), (std::vector<int>{0, 0, 1, 1, 9}));
-  EXPECT_EQ(int32sOf(args.edgeEnds), (std::vector<int>{0, 1, 1, 2}));
-  EXPECT_EQ(int32sOf(args.nStates), (std::vector<int>{2, 3, 2}));
+// Entries past the counts are neither read nor written: the same stream
+// gives the same sample as without them, and every argument stays as it was.
+TEST(ChainDrawGateway, EntriesPastTheCountsAreIgnored) {
+  std::vector<int> plain;
+  for (bool longer : {false, true}) {
+    PathArguments args;
+    if (longer) {
+      args.nodeEdgeStart = args.arrays(newInt32({1, 6}, {1, 2, 4, 5, 9, 9}));
+      args.nodeEdgeList = args.arrays(newInt32({1, 5}, {1, 1, 2, 2, 9}));
+    }
+    std::srand(4242);
+    Outcome out = callDeliverable(kName, 1, args.all());
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    if (!longer) plain = int32sOf(out[0]);
+    EXPECT_EQ(int32sOf(out[0]), plain);
+    const std::vector<int> start =
+        longer ? std::vector<int>{1, 2, 4, 5, 9, 9} : std::vector<int>{1, 2, 4, 5};
+    const std::vector<int> list =
+        longer ? std::vector<int>{1, 1, 2, 2, 9} : std::vector<int>{1, 1, 2, 2};
+    EXPECT_EQ(int32sOf(args.nodeEdgeStart), start);
+    EXPECT_EQ(int32sOf(args.nodeEdgeList), list);
+    EXPECT_EQ(int32sOf(args.edgeEnds), (std::vector<int>{1, 2, 2, 3}));
+  }
 }
 
 TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
@@ -229,54 +247,238 @@ TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
     mxArray* (*make)();
     const char* message;
   } cases[] = {
-      {0, [] { return newInt32({3, 3}, {}); }, "'nodePot'"},
-      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3}, true); }, "'nodePot'"},
-      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3}, false, true); }, "'nodePot'"},
-      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 2}); }, "'nodePot'"},
-      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 2}); }, "'edgePot' has to be a real double array of size 2 x 2 x 2"},
+      {0,
+       [] {
+         return newInt32({3, 3}, {});
+       },
+       "'nodePot'"},
+      {0,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 3}, true);
+       },
+       "'nodePot'"},
+      {0,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 3}, false, true);
+       },
+       "'nodePot'"},
+      {0,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 3, 2});
+       },
+       "'nodePot'"},
+      {0,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 2});
+       },
+       "'edgePot' has to be a real double array of size 2 x 2 x 2"},
       // A transposed nodePot (maxState x nNodes): the message says which
       // counts edgePot is held to, and where they come from.
-      {0, [] { return newArray(mxDOUBLE_CLASS, {3, 2}); },
+      {0,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 2});
+       },
        "'edgePot' has to be a real double array of size 2 x 2 x 2 (maxState x maxState x nEdges, "
        "with maxState the columns of 'nodePot', which is 3 x 2 (nNodes x maxState), and nEdges "
        "the rows of 'edgeEnds'); it is 3 x 3 x 2."},
-      {0, [] { return newArray(mxDOUBLE_CLASS, {2, 3}); }, "'nStates' has to hold one entry per node (2)."},
-      {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 3}); }, "'edgePot'"},
-      {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3}); }, "'edgePot'"},
-      {1, [] { return newArray(mxDOUBLE_CLASS, {0, 0}); }, "'edgePot'"},
-      {1, [] { return newArray(mxINT32_CLASS, {3, 3, 2}); }, "'edgePot'"},
-      {1, [] { return newArray(mxDOUBLE_CLASS, {3, 3, 2}, true); }, "'edgePot'"},
-      {2, [] { return newDouble({2, 2}, {1, 2, 2, 3}); }, "'edgeEnds'"},
-      {2, [] { return newInt32({2, 3}, {1, 2, 2, 3, 1, 1}); }, "'edgeEnds'"},
-      {2, [] { return newInt32({2, 2}, {1, 2, 2, 4}); }, "'edgeEnds' has to hold node numbers"},
-      {2, [] { return newInt32({2, 2}, {0, 2, 2, 3}); }, "'edgeEnds' has to hold node numbers"},
-      {2, [] { return newInt32({2, 2}, {1, 1, 2, 3}); }, "'nodeEdgeList' lists edge 2 under node 2, which is not one of its ends."},
-      {3, [] { return newDouble({3, 1}, {2, 3, 2}); }, "'nStates'"},
-      {3, [] { return newInt32({2, 1}, {2, 3}); }, "'nStates' has to hold one entry per node (3)."},
-      {3, [] { return newInt32({3, 1}, {2, 0, 2}); }, "'nStates' has to hold state counts from 1 to maxState (3)."},
-      {3, [] { return newInt32({3, 1}, {2, 4, 2}); }, "'nStates' has to hold state counts"},
-      {3, [] { return newInt32({3, 1}, {-1, 3, 2}); }, "'nStates' has to hold state counts"},
-      {4, [] { return newDouble({4, 1}, {1, 2, 4, 5}); }, "'nodeEdgeStart'"},
-      {4, [] { return newInt32({3, 1}, {1, 2, 4}); }, "'nodeEdgeStart' has to hold at least nNodes+1 (4) entries."},
-      {4, [] { return newInt32({4, 1}, {0, 2, 4, 5}); }, "'nodeEdgeStart' has to start at 1 (an earlier call"},
-      {4, [] { return newInt32({4, 1}, {2, 2, 4, 5}); }, "'nodeEdgeStart' has to start at 1."},
+      {0,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {2, 3});
+       },
+       "'nStates' has to hold one entry per node (2)."},
+      {1,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 3, 3});
+       },
+       "'edgePot'"},
+      {1,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 3});
+       },
+       "'edgePot'"},
+      {1,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {0, 0});
+       },
+       "'edgePot'"},
+      {1,
+       [] {
+         return newArray(mxINT32_CLASS, {3, 3, 2});
+       },
+       "'edgePot'"},
+      {1,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {3, 3, 2}, true);
+       },
+       "'edgePot'"},
+      {2,
+       [] {
+         return newDouble({2, 2}, {1, 2, 2, 3});
+       },
+       "'edgeEnds' has to be an int32 matrix with 2 columns (nEdges x 2), or empty for a graph "
+       "without edges; it is a 2 x 2 double array."},
+      {2,
+       [] {
+         return newInt32({2, 3}, {1, 2, 2, 3, 1, 1});
+       },
+       "'edgeEnds'"},
+      {2,
+       [] {
+         return newInt32({2, 2}, {1, 2, 2, 4});
+       },
+       "'edgeEnds' has to hold node numbers"},
+      {2,
+       [] {
+         return newInt32({2, 2}, {0, 2, 2, 3});
+       },
+       "'edgeEnds' has to hold node numbers"},
+      {2,
+       [] {
+         return newInt32({2, 2}, {1, 1, 2, 3});
+       },
+       "'nodeEdgeList' lists edge 2 under node 2, which is not one of its ends."},
+      // The class is what is wrong: the message names the class passed.
+      {3,
+       [] {
+         return newDouble({3, 1}, {2, 3, 2});
+       },
+       "'nStates' has to be a real int32 array; it is a 3 x 1 double array."},
+      {3,
+       [] {
+         return newArray(mxINT32_CLASS, {3, 1}, true);
+       },
+       "'nStates' has to be a real int32 array; it is a 3 x 1 complex int32 array."},
+      {3,
+       [] {
+         return newArray(mxCELL_CLASS, {1, 3});
+       },
+       "'nStates' has to be a real int32 array; it is a 1 x 3 cell array."},
+      {3,
+       [] {
+         return newInt32({2, 1}, {2, 3});
+       },
+       "'nStates' has to hold one entry per node (3)."},
+      {3,
+       [] {
+         return newInt32({3, 1}, {2, 0, 2});
+       },
+       "'nStates' has to hold state counts from 1 to maxState (3)."},
+      {3,
+       [] {
+         return newInt32({3, 1}, {2, 4, 2});
+       },
+       "'nStates' has to hold state counts"},
+      {3,
+       [] {
+         return newInt32({3, 1}, {-1, 3, 2});
+       },
+       "'nStates' has to hold state counts"},
+      {4,
+       [] {
+         return newDouble({4, 1}, {1, 2, 4, 5});
+       },
+       "'nodeEdgeStart' has to be a real int32 array; it is a 4 x 1 double array."},
+      {4,
+       [] {
+         return newInt32({3, 1}, {1, 2, 4});
+       },
+       "'nodeEdgeStart' has to hold at least nNodes+1 (4) entries."},
+      {4,
+       [] {
+         return newInt32({4, 1}, {0, 1, 3, 4});
+       },
+       "'nodeEdgeStart' has to start at 1."},
+      {4,
+       [] {
+         return newInt32({4, 1}, {2, 2, 4, 5});
+       },
+       "'nodeEdgeStart' has to start at 1."},
       // Every edge once under each of its ends: here edge 2 only under node 3.
-      {4, [] { return newInt32({4, 1}, {1, 2, 3, 3}); }, "edge 2 is missing under node 2."},
-      {4, [] { return newInt32({4, 1}, {1, 4, 2, 5}); }, "'nodeEdgeStart' has to be non-decreasing."},
-      {4, [] { return newInt32({4, 1}, {1, 2, 4, 6}); }, "'nodeEdgeStart' has to end at most"},
-      {5, [] { return newDouble({4, 1}, {1, 1, 2, 2}); }, "'nodeEdgeList'"},
-      {5, [] { return newInt32({3, 1}, {1, 1, 2}); }, "'nodeEdgeList' has to hold at least 2*nEdges (4) entries."},
-      {5, [] { return newInt32({4, 1}, {1, 1, 2, 3}); }, "'nodeEdgeList' has to hold edge numbers"},
-      {5, [] { return newInt32({4, 1}, {2, 1, 2, 2}); }, "'nodeEdgeList' lists edge 2 under node 1, which is not one of its ends."},
-      {5, [] { return newInt32({4, 1}, {1, 1, 1, 2}); }, "'nodeEdgeList' lists edge 1 under node 2 more often than it has ends there"},
-      {6, [] { return newArray(mxDOUBLE_CLASS, {0, 0}); }, "'nSweeps'"},
-      {6, [] { return newArray(mxINT32_CLASS, {1, 2}); }, "'nSweeps'"},
-      {6, [] { return newArray(mxDOUBLE_CLASS, {1, 1}, true); }, "'nSweeps'"},
-      {6, [] { return newArray(mxDOUBLE_CLASS, {1, 1}, false, true); }, "'nSweeps'"},
-      {6, [] { return newArray(mxCHAR_CLASS, {1, 1}); }, "'nSweeps'"},
-      {6, [] { return newArray(mxCELL_CLASS, {1, 1}); }, "'nSweeps'"},
-      {6, [] { return newArray(mxSTRUCT_CLASS, {1, 1}); }, "'nSweeps'"},
-      {6, [] { return newArray(mxFUNCTION_CLASS, {1, 1}); }, "'nSweeps'"},
+      {4,
+       [] {
+         return newInt32({4, 1}, {1, 2, 3, 3});
+       },
+       "edge 2 is missing under node 2."},
+      {4,
+       [] {
+         return newInt32({4, 1}, {1, 4, 2, 5});
+       },
+       "'nodeEdgeStart' has to be non-decreasing."},
+      {4,
+       [] {
+         return newInt32({4, 1}, {1, 2, 4, 6});
+       },
+       "'nodeEdgeStart' has to end at most"},
+      {5,
+       [] {
+         return newDouble({4, 1}, {1, 1, 2, 2});
+       },
+       "'nodeEdgeList' has to be a real int32 array; it is a 4 x 1 double array."},
+      {5,
+       [] {
+         return newArray(mxUINT32_CLASS, {4, 1});
+       },
+       "'nodeEdgeList' has to be a real int32 array; it is a 4 x 1 uint32 array."},
+      {5,
+       [] {
+         return newInt32({3, 1}, {1, 1, 2});
+       },
+       "'nodeEdgeList' has to hold at least 2*nEdges (4) entries."},
+      {5,
+       [] {
+         return newInt32({4, 1}, {1, 1, 2, 3});
+       },
+       "'nodeEdgeList' has to hold edge numbers"},
+      {5,
+       [] {
+         return newInt32({4, 1}, {2, 1, 2, 2});
+       },
+       "'nodeEdgeList' lists edge 2 under node 1, which is not one of its ends."},
+      {5,
+       [] {
+         return newInt32({4, 1}, {1, 1, 1, 2});
+       },
+       "'nodeEdgeList' lists edge 1 under node 2 more often than it has ends there"},
+      {6,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {0, 0});
+       },
+       "'nSweeps'"},
+      {6,
+       [] {
+         return newArray(mxINT32_CLASS, {1, 2});
+       },
+       "'nSweeps'"},
+      {6,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {1, 1}, true);
+       },
+       "'nSweeps'"},
+      {6,
+       [] {
+         return newArray(mxDOUBLE_CLASS, {1, 1}, false, true);
+       },
+       "'nSweeps'"},
+      {6,
+       [] {
+         return newArray(mxCHAR_CLASS, {1, 1});
+       },
+       "'nSweeps'"},
+      {6,
+       [] {
+         return newArray(mxCELL_CLASS, {1, 1});
+       },
+       "'nSweeps'"},
+      {6,
+       [] {
+         return newArray(mxSTRUCT_CLASS, {1, 1});
+       },
+       "'nSweeps'"},
+      {6,
+       [] {
+         return newArray(mxFUNCTION_CLASS, {1, 1});
+       },
+       "'nSweeps'"},
       {6, [] { return newScalar(kNaN); },
        "'nSweeps' has to be a real numeric or logical scalar whose value truncates to a 32-bit "
        "integer."},
@@ -298,24 +500,32 @@ TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
   expectRejected(kName, 2, args.all(), "Too many output arguments.");
 }
 
-// The same array passed for two index arguments would be converted twice, or
-// change the state counts under the sampler.
-TEST(ChainDrawGateway, RejectsSharedIndexArrays) {
+// One array may stand for several index arguments: each is only read. Here
+// [1; 1] is both the state counts and the edge list, and a self-loop's ends
+// are its edge list; each call samples as with separate copies.
+TEST(ChainDrawGateway, SharedIndexArraysAreFine) {
   Arrays a;
-  mxArray* ones = a(newInt32({2, 1}, {1, 1}));  // both a valid nStates and nodeEdgeList
-  mxArray* loop = a(newInt32({1, 2}, {1, 1}));  // a self-loop, also a valid nodeEdgeList
-  struct Case {
-    std::vector<mxArray*> inputs;
-    const char* message;
-  } cases[] = {
-      {{a(newDouble({2, 2}, {1, 1, 1, 1})), a(newDouble({2, 2, 1}, {1, 1, 1, 1})),
-        a(newInt32({1, 2}, {1, 2})), ones, a(newInt32({3, 1}, {1, 2, 3})), ones, a(newScalar(1))},
-       "Parameters 'nStates' and 'nodeEdgeList' have to be separate arrays"},
-      {{a(newDouble({1, 1}, {1})), a(newDouble({1, 1, 1}, {1})), loop, a(newInt32({1, 1}, {1})),
-        a(newInt32({2, 1}, {1, 3})), loop, a(newScalar(1))},
-       "Parameters 'edgeEnds' and 'nodeEdgeList' have to be separate arrays"},
+  mxArray* ones = a(newInt32({2, 1}, {1, 1}));
+  mxArray* loop = a(newInt32({1, 2}, {1, 1}));
+  const std::vector<mxArray*> shared[] = {
+      {a(newDouble({2, 2}, {1, 1, 1, 1})), a(newDouble({2, 2, 1}, {1, 1, 1, 1})),
+       a(newInt32({1, 2}, {1, 2})), ones, a(newInt32({3, 1}, {1, 2, 3})), ones, a(newScalar(3))},
+      {a(newDouble({1, 2}, {1, 2})), a(newDouble({2, 2, 1}, {1, 2, 3, 4})), loop,
+       a(newInt32({1, 1}, {2})), a(newInt32({2, 1}, {1, 3})), loop, a(newScalar(3))},
   };
-  for (const Case& c : cases) expectRejected(kName, 1, c.inputs, c.message);
+  for (const std::vector<mxArray*>& inputs : shared) {
+    std::vector<mxArray*> separate = inputs;
+    for (int k : {2, 3, 5}) separate[k] = a(mxDuplicateArray(inputs[k]));
+    std::srand(99);
+    Outcome withShared = callDeliverable(kName, 1, inputs);
+    std::srand(99);
+    Outcome withSeparate = callDeliverable(kName, 1, separate);
+    ASSERT_FALSE(withShared.result.failed) << withShared.result.message;
+    ASSERT_FALSE(withSeparate.result.failed) << withSeparate.result.message;
+    EXPECT_EQ(int32sOf(withShared[0]), int32sOf(withSeparate[0]));
+  }
+  EXPECT_EQ(int32sOf(ones), (std::vector<int>{1, 1}));
+  EXPECT_EQ(int32sOf(loop), (std::vector<int>{1, 1}));
 }
 
 TEST(ChainDrawGateway, ErrorsCarryAnIdentifier) {

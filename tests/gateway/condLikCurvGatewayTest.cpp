@@ -98,7 +98,9 @@ void expectValues(const std::vector<double>& actual, const std::vector<double>& 
   }
 }
 
-TEST(CondLikCurvGateway, WorkedExampleInPlaceConvertsIndices) {
+// The in-place form writes the five accumulators and nothing else: the
+// index arrays are only read (callDeliverable checks every other argument).
+TEST(CondLikCurvGateway, WorkedExampleInPlaceLeavesTheIndices) {
   for (int nlhs : {1, 0}) {
     Arrays a;
     std::vector<mxArray*> args = workedExample(a, {1, 2}, 0);
@@ -112,14 +114,35 @@ TEST(CondLikCurvGateway, WorkedExampleInPlaceConvertsIndices) {
     expectValues(doublesOf(args[NODE_NODE_CURV]), {6. / 25, 0, 0, 3. / 16}, "nodeNodeCurv");
     expectValues(doublesOf(args[EDGE_EDGE_CURV]), {171. / 400}, "edgeEdgeCurv");
     expectValues(doublesOf(args[EDGE_NODE_CURV]), {-6. / 25, 3. / 16}, "edgeNodeCurv");
-    EXPECT_EQ(int32sOf(args[LABELS]), (std::vector<int>{0, 1}));
-    EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{0, 1}));
-    EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{0, 0}));
+    EXPECT_EQ(int32sOf(args[LABELS]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{1, 1}));
   }
 }
 
-TEST(CondLikCurvGateway, AccumulatesOntoEntryValuesAndConvertsOnlyTheCounts) {
+// The same index arrays for a second call give the same results again, bit
+// for bit: the accumulators, reset to their entry values, receive the same
+// terms.
+TEST(CondLikCurvGateway, SecondCallWithTheSameIndicesGivesTheSame) {
+  for (double tied : {1.0, 0.0}) {
+    Arrays a;
+    std::vector<mxArray*> args = ringProblem(a, tied);
+    const std::vector<mxArray*> entry = duplicates(a, args);
+    Outcome first = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(first.result.failed) << first.result.message;
+    const std::vector<mxArray*> afterFirst = duplicates(a, args);
+    for (int k : kAccumulators) args[k] = a(mxDuplicateArray(entry[k]));
+    Outcome second = callDeliverable(kName, 1, args);
+    ASSERT_FALSE(second.result.failed) << second.result.message;
+    EXPECT_TRUE(sameArray(first[0], second[0]));
+    for (int k = 0; k < ARGUMENT_COUNT; ++k) {
+      EXPECT_TRUE(sameArray(args[k], afterFirst[k])) << "argument " << k + 1;
+    }
+  }
+}
+
+TEST(CondLikCurvGateway, AccumulatesOntoEntryValuesAndIgnoresEntriesPastTheCounts) {
   Arrays a;
   std::vector<mxArray*> args = workedExample(a, {1, 1}, 1);
   args[NODE_GRAD] = a(newDouble({1, 2}, {10, 20}));  // tied: only the first entry is a parameter
@@ -128,7 +151,7 @@ TEST(CondLikCurvGateway, AccumulatesOntoEntryValuesAndConvertsOnlyTheCounts) {
   args[EDGE_EDGE_CURV] = a(newDouble({1, 1}, {50}));
   args[EDGE_NODE_CURV] = a(newDouble({1, 1}, {60}));
   args[NODE_EDGE_START] = a(newInt32({1, 4}, {1, 2, 3, 77}));  // entries past nNodes+1
-  args[NODE_EDGE_LIST] = a(newInt32({1, 3}, {1, 1, 88}));      // and past 2*nEdges stay
+  args[NODE_EDGE_LIST] = a(newInt32({1, 3}, {1, 1, 88}));      // and past 2*nEdges
   Outcome out = callDeliverable(kName, 1, args);
   ASSERT_FALSE(out.result.failed) << out.result.message;
   EXPECT_NEAR(doublesOf(out[0])[0], std::log(14.0 / 9), 1e-15);
@@ -137,8 +160,8 @@ TEST(CondLikCurvGateway, AccumulatesOntoEntryValuesAndConvertsOnlyTheCounts) {
   expectValues(doublesOf(args[NODE_NODE_CURV]), {40 + 243. / 784}, "nodeNodeCurv");
   expectValues(doublesOf(args[EDGE_EDGE_CURV]), {50 + 243. / 784}, "edgeEdgeCurv");
   expectValues(doublesOf(args[EDGE_NODE_CURV]), {60 + 243. / 784}, "edgeNodeCurv");
-  EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{0, 1, 2, 77}));
-  EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{0, 0, 88}));
+  EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{1, 2, 3, 77}));
+  EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{1, 1, 88}));
 }
 
 TEST(CondLikCurvGateway, NonMutatingFormMatchesInPlaceBitForBit) {
@@ -194,7 +217,7 @@ TEST(CondLikCurvGateway, EmptyCurvatureSkipsItWithTheSameObjectiveAndGradients) 
       if (nlhs == 1) {
         EXPECT_TRUE(sameArray(skipped[NODE_GRAD], full[NODE_GRAD]));
         EXPECT_TRUE(sameArray(skipped[EDGE_GRAD], full[EDGE_GRAD]));
-        EXPECT_TRUE(sameArray(skipped[LABELS], full[LABELS]));  // converted alike
+        EXPECT_TRUE(sameArray(skipped[LABELS], full[LABELS]));  // both as they were
       } else {
         for (int r = 1; r < nlhs; ++r) {
           if (r <= 2) {
@@ -266,7 +289,7 @@ TEST(CondLikCurvGateway, TiedIsTruncatedTowardZero) {
 
 TEST(CondLikCurvGateway, EmptyCounts) {
   {
-    // No instances: objective 0, accumulators unchanged, graph still converted.
+    // No instances: objective 0, accumulators and graph unchanged.
     Arrays a;
     std::vector<mxArray*> args = workedExample(a, {}, 1);
     args[NODE_FEATURES] = a(newArray(mxDOUBLE_CLASS, {0, 1, 2}));
@@ -279,9 +302,9 @@ TEST(CondLikCurvGateway, EmptyCounts) {
     ASSERT_FALSE(out.result.failed) << out.result.message;
     EXPECT_EQ(doublesOf(out[0]), (std::vector<double>{0}));
     EXPECT_TRUE(std::signbit(doublesOf(args[NODE_GRAD])[0]));
-    EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{0, 1}));
-    EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{0, 0}));
+    EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_START]), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(int32sOf(args[NODE_EDGE_LIST]), (std::vector<int>{1, 1}));
   }
   for (double tied : {1.0, 0.0}) {
     // No features: the objective still accumulates; empty accumulators do.
@@ -352,7 +375,12 @@ TEST(CondLikCurvGateway, RejectsBadCallsUnchanged) {
       {EDGE_FEATURES, a(newArray(mxDOUBLE_CLASS, {2, 2, 4})), "'edgeFeatures'"},
       {EDGE_FEATURES, a(newArray(mxDOUBLE_CLASS, {3, 2, 3})), "'edgeFeatures'"},
       {EDGE_FEATURES, a(newArray(mxDOUBLE_CLASS, {3, 2, 4}, false, true)), "'edgeFeatures'"},
-      {LABELS, a(newDouble({3, 4}, std::vector<double>(12, 1))), "'labels'"},
+      // The class is what is wrong: the message names the class passed.
+      {LABELS, a(newDouble({3, 4}, std::vector<double>(12, 1))),
+       "Parameter 'labels' has to be an int32 matrix of 3 x 4 (nInstances x nNodes, from "
+       "'nodeFeatures', which is 3 x 2 x 4); it is a 3 x 4 double array."},
+      {LABELS, a(newArray(mxUINT8_CLASS, {3, 4})), "; it is a 3 x 4 uint8 array."},
+      {LABELS, a(newArray(mxLOGICAL_CLASS, {3, 4})), "; it is a 3 x 4 logical array."},
       {LABELS, a(newInt32({4, 3}, std::vector<int>(12, 1))), "'labels'"},
       {LABELS, a(newInt32({3, 4}, {1, 2, 2, 2, 1, 0, 1, 1, 2, 2, 2, 1})), "'labels' has to hold"},
       {LABELS, a(newInt32({3, 4}, {1, 2, 2, 2, 1, 2, 1, 1, 2, 2, 2, 3})), "'labels' has to hold"},
@@ -361,17 +389,26 @@ TEST(CondLikCurvGateway, RejectsBadCallsUnchanged) {
       {EDGE_POT, a(newArray(mxDOUBLE_CLASS, {2, 2, 4})), "'edgePot'"},
       {EDGE_POT, a(newArray(mxDOUBLE_CLASS, {2, 2, 4, 3, 2})), "'edgePot'"},
       {EDGE_POT, a(newArray(mxINT32_CLASS, {2, 2, 4, 3})), "'edgePot'"},
-      {EDGE_ENDS, a(newDouble({4, 2}, {1, 2, 3, 4, 2, 3, 4, 1})), "'edgeEnds'"},
+      {EDGE_ENDS, a(newDouble({4, 2}, {1, 2, 3, 4, 2, 3, 4, 1})),
+       "'edgeEnds' has to be an int32 matrix with 2 columns (nEdges x 2), or empty for a graph "
+       "without edges; it is a 4 x 2 double array."},
       {EDGE_ENDS, a(newInt32({2, 4}, {1, 2, 3, 4, 2, 3, 4, 1})), "'edgeEnds'"},
       {EDGE_ENDS, a(newInt32({4, 2}, {1, 2, 3, 4, 2, 3, 4, 5})),
        "'edgeEnds' has to hold node numbers"},
       {NODE_EDGE_START, a(newInt32({1, 4}, {1, 3, 5, 7})), "'nodeEdgeStart'"},
-      {NODE_EDGE_START, a(newDouble({1, 5}, {1, 3, 5, 7, 9})), "'nodeEdgeStart'"},
+      {NODE_EDGE_START, a(newDouble({1, 5}, {1, 3, 5, 7, 9})),
+       "'nodeEdgeStart' has to be an int32 array of at least 5 entries; it is a 1 x 5 double "
+       "array."},
+      {NODE_EDGE_START, a(newInt32({1, 5}, {0, 2, 4, 6, 8})), "'nodeEdgeStart' has to start at 1."},
       {NODE_EDGE_START, a(newInt32({1, 5}, {2, 3, 5, 7, 9})), "'nodeEdgeStart' has to start at 1"},
       {NODE_EDGE_START, a(newInt32({1, 5}, {1, 5, 3, 7, 9})),
        "'nodeEdgeStart' has to be non-decreasing"},
       {NODE_EDGE_START, a(newInt32({1, 5}, {1, 3, 5, 7, 10})), "'nodeEdgeStart' has to end"},
-      {NODE_EDGE_LIST, a(newInt32({1, 7}, {1, 4, 1, 2, 2, 3, 3})), "'nodeEdgeList'"},
+      {NODE_EDGE_LIST, a(newInt32({1, 7}, {1, 4, 1, 2, 2, 3, 3})),
+       "Parameter 'nodeEdgeList' has to be an int32 array of at least 8 entries."},
+      {NODE_EDGE_LIST, a(newArray(mxINT64_CLASS, {1, 8})),
+       "'nodeEdgeList' has to be an int32 array of at least 8 entries; it is a 1 x 8 int64 "
+       "array."},
       {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 4, 1, 2, 2, 3, 3, 5})),
        "'nodeEdgeList' has to hold edge numbers"},
       {NODE_EDGE_LIST, a(newInt32({1, 8}, {1, 2, 1, 4, 2, 3, 3, 4})),
@@ -404,26 +441,25 @@ TEST(CondLikCurvGateway, RejectsBadCallsUnchanged) {
   expectRejected(kName, 7, good, "Too many output arguments.");
 }
 
-TEST(CondLikCurvGateway, SharedIndexArraysAreRejectedInPlaceOnly) {
-  // One node with a loop edge: edgeEnds [1 1] and nodeEdgeList [1 1] may be
-  // the same array. Converted in place, it would be decremented twice.
-  Arrays a;
-  std::vector<mxArray*> args = workedExample(a, {}, 1);
-  args[NODE_FEATURES] = a(newDouble({1, 1}, {1}));
-  args[LABELS] = a(newInt32({1, 1}, {2}));
-  args[NODE_POT] = a(newDouble({1, 2}, {1, 1}));
-  args[EDGE_ENDS] = a(newInt32({1, 2}, {1, 1}));
-  args[NODE_EDGE_START] = a(newInt32({1, 2}, {1, 3}));
-  args[NODE_EDGE_LIST] = args[EDGE_ENDS];
-  expectRejected(kName, 1, args,
-                 "Parameters 'edgeEnds' and 'nodeEdgeList' have to be separate arrays");
-
-  // On copies both conversions are harmless: node 1 sees itself in state 2
-  // twice, (1*1*1, 1*3*3).
-  Outcome out = callDeliverable(kName, 2, args);
-  ASSERT_FALSE(out.result.failed) << out.result.message;
-  EXPECT_NEAR(doublesOf(out[0])[0], std::log(10.0 / 9), 1e-15);
-  EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 1}));
+// One array may stand for several index arguments, in both forms: each is
+// only read. One node with a loop edge: edgeEnds [1 1] and nodeEdgeList
+// [1 1] are the same array; node 1 sees itself in state 2 twice,
+// (1*1*1, 1*3*3).
+TEST(CondLikCurvGateway, SharedIndexArraysAreFine) {
+  for (int nlhs : {1, 2}) {
+    Arrays a;
+    std::vector<mxArray*> args = workedExample(a, {}, 1);
+    args[NODE_FEATURES] = a(newDouble({1, 1}, {1}));
+    args[LABELS] = a(newInt32({1, 1}, {2}));
+    args[NODE_POT] = a(newDouble({1, 2}, {1, 1}));
+    args[EDGE_ENDS] = a(newInt32({1, 2}, {1, 1}));
+    args[NODE_EDGE_START] = a(newInt32({1, 2}, {1, 3}));
+    args[NODE_EDGE_LIST] = args[EDGE_ENDS];
+    Outcome out = callDeliverable(kName, nlhs, args);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_NEAR(doublesOf(out[0])[0], std::log(10.0 / 9), 1e-15);
+    EXPECT_EQ(int32sOf(args[EDGE_ENDS]), (std::vector<int>{1, 1}));
+  }
 }
 
 // One array passed for several accumulators would receive their terms added
@@ -575,17 +611,24 @@ TEST(CondLikCurvGateway, MessagesNameTheCountsAndTheirSources) {
   }
 }
 
-// The work buffers and the objective are taken before anything is
-// converted, and only those the call can use: condPot when the loops run,
-// edgeStatDiff for the tied curvature alone, the term weights for the call
-// without curvature alone.
-TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
+// The work buffers, the index copies and the objective are taken before
+// anything is accumulated, and only those the call can use: the index
+// copies and condPot when the loops run, edgeStatDiff for the tied
+// curvature alone, the term weights for the call without curvature alone.
+TEST(CondLikCurvGateway, BuffersBeforeAccumulationAndNoneUnused) {
   {
+    // The index copies are the largest block of the tied call with
+    // curvature: 12 labels, 8 edge ends, 5 starts and 8 listed edges, 132
+    // bytes in one block. One byte less: the call fails with the arguments
+    // as they were; exactly that: it runs.
     Arrays a;
     std::vector<mxArray*> args = ringProblem(a, 1);
-    setHostMemoryLimit(8);  // the graph check's 4 bytes and the objective fit; condPot does not
+    setHostMemoryLimit(131);
     expectRejected(kName, 1, args, "Out of memory.");
+    setHostMemoryLimit(132);
+    Outcome out = callDeliverable(kName, 1, args);
     setHostMemoryLimit(0);
+    EXPECT_FALSE(out.result.failed) << out.result.message;
   }
   // Without curvature the term weights are the largest buffer: for each of
   // the 3 instances 4 node and 2 x 4 edge weights, and tied also the 2 x 4
@@ -613,8 +656,8 @@ TEST(CondLikCurvGateway, BuffersBeforeConversionAndNoneUnused) {
     bool curvature;
     bool instances;
     int blocks;  // the graph check's workspace included
-  } cases[] = {{1, true, true, 3},  {1, false, true, 3}, {0, true, true, 2},
-               {0, false, true, 3}, {1, true, false, 1}, {1, false, false, 1}};
+  } cases[] = {{1, true, true, 4},  {1, false, true, 4}, {0, true, true, 3},
+               {0, false, true, 4}, {1, true, false, 1}, {1, false, false, 1}};
   for (const Case& c : cases) {
     Arrays a;
     std::vector<mxArray*> args = ringProblem(a, c.tied);

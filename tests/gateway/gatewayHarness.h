@@ -62,17 +62,27 @@ struct Outcome {
   mxArray* operator[](size_t k) const { return outputs.at(k); }
 };
 
-// Calls the deliverable and checks the host's invariants for either outcome.
+// The arguments a successful call may write: the five accumulators of the
+// form of Quillon_condLikCurv with at most one result (arguments 1, 2, 14,
+// 15 and 16). No other argument of any deliverable, index arrays included.
+inline bool mayWriteArgument(const std::string& name, int nlhs, size_t k) {
+  return name == "Quillon_condLikCurv" && nlhs <= 1 && (k <= 1 || (k >= 13 && k <= 15));
+}
+
+// Calls the deliverable and checks the host's invariants for either outcome,
+// and that a successful call changed no argument it may not write.
 inline Outcome callDeliverable(const std::string& name, int nlhs,
                                const std::vector<mxArray*>& inputs) {
   const MexLibrary& library = deliverable(name);
+  std::vector<mxArray*> before;
+  for (mxArray* a : inputs) before.push_back(mxDuplicateArray(a));
   const int liveArraysBefore = liveArrayCount();
   const int liveBlocksBefore = liveBlockCount();
   std::vector<mxArray*> slots(static_cast<size_t>(nlhs > 0 ? nlhs : 1) + 1, nullptr);
   std::vector<const mxArray*> prhs(inputs.begin(), inputs.end());
   Outcome outcome;
-  outcome.result = callMex(library.entry, nlhs, slots.data(), static_cast<int>(prhs.size()),
-                           prhs.data());
+  outcome.result =
+      callMex(library.entry, nlhs, slots.data(), static_cast<int>(prhs.size()), prhs.data());
   EXPECT_EQ(outcome.result.unreleasedBlocks, 0) << name << " left host memory unreleased";
   EXPECT_EQ(outcome.result.strayArrays, 0) << name << " left arrays neither returned nor destroyed";
   EXPECT_EQ(outcome.result.badReleases, 0) << name << " released memory it did not own";
@@ -86,6 +96,12 @@ inline Outcome callDeliverable(const std::string& name, int nlhs,
   }
   EXPECT_EQ(slots.back(), nullptr) << name << " set a result beyond the requested ones";
   EXPECT_EQ(liveArrayCount(), liveArraysBefore + results);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    if (!outcome.result.failed && !mayWriteArgument(name, nlhs, k)) {
+      EXPECT_TRUE(sameArray(inputs[k], before[k])) << name << " changed argument " << k + 1;
+    }
+    mxDestroyArray(before[k]);
+  }
   return outcome;
 }
 
@@ -103,9 +119,12 @@ inline void expectRejected(const std::string& name, int nlhs, const std::vector<
   EXPECT_EQ(outcome.result.arraysCreated, 0) << "a rejected call created arrays before its checks";
   // The graph structure check has a workspace of its own, released before
   // the report; nothing else takes host memory before the checks are done.
+  // A call refused for memory has passed them and may hold several blocks.
   const bool graphCheck = name == "Quillon_chainDraw" || name == "Quillon_condLikCurv";
-  EXPECT_LE(outcome.result.blocksAllocated, graphCheck ? 1 : 0)
-      << "a rejected call took host memory before its checks";
+  if (expected != "Out of memory.") {
+    EXPECT_LE(outcome.result.blocksAllocated, graphCheck ? 1 : 0)
+        << "a rejected call took host memory before its checks";
+  }
   for (size_t k = 0; k < inputs.size(); ++k) {
     EXPECT_TRUE(sameArray(inputs[k], copies[k])) << "argument " << k + 1 << " changed";
     mxDestroyArray(copies[k]);

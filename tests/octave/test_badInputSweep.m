@@ -111,8 +111,7 @@ function c = chainDrawCalls()
        n, with(good, 7, 1 + 2i), 1, 'complex sweeps';
        n, with(good, 7, sparse(1)), 1, 'sparse sweeps';
        n, with(good, 7, int64(2)^40), 1, 'sweeps past 32 bits';
-       n, with(good, 7, []), 1, 'no sweep count';
-       n, with(good, 4, li), 1, 'nStates and nodeEdgeList the same array'};
+       n, with(good, 7, []), 1, 'no sweep count'};
 end
 
 function c = condLikCurvCalls()
@@ -150,7 +149,6 @@ function c = condLikCurvCalls()
        n, with(good, 13, 1i), 1, 'complex tied';
        n, with(good, 14, zeros(1, 0)), 1, 'nodeNodeCurv too small';
        n, with(good, 16, complex(0, 1)), 1, 'complex edgeNodeCurv';
-       n, with(good, 12, good{7}), 1, 'labels and nodeEdgeList the same array';
        n, with(with(with(good, 14, z), 15, z), 16, z), 1, 'one array for the three curvatures';
        n, with(with(good, 1, z), 2, z), 1, 'one array for nodeGrad and edgeGrad';
        n, with(with(good, 1, z), 6, z), 1, 'nodeGrad and edgeFeatures the same array'};

@@ -1,19 +1,19 @@
 function test_chainDraw()
   % The two-node example: the result is (1, 2) whatever the draws, and the
-  % three index arrays come back 0-based.
+  % same index arrays serve every call: they are left as they were.
   nodePot = [1 0; 0 1];
   edgePot = ones(2, 2, 1);
   nStates = int32([2 2]);
+  edgeEnds = int32([1 2]);
+  nodeEdgeStart = int32([1 2 3]);
+  nodeEdgeList = int32([1 1]);
   for trial = 1:5
-    edgeEnds = int32([1 2]);
-    nodeEdgeStart = int32([1 2 3]);
-    nodeEdgeList = int32([1 1]);
     sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, ...
                                nodeEdgeList, trial + 0.5);
     assert(sample, int32([1; 2]));
-    assert(edgeEnds, int32([0 1]));
-    assert(nodeEdgeStart, int32([0 1 2]));
-    assert(nodeEdgeList, int32([0 0]));
+    assert(edgeEnds, int32([1 2]));
+    assert(nodeEdgeStart, int32([1 2 3]));
+    assert(nodeEdgeList, int32([1 1]));
   end
   assert(nStates, int32([2 2]));
 
@@ -69,27 +69,27 @@ function test_chainDraw()
     assert(any(strfind(err.message, 'the columns of ''nodePot'', which is 2 x 3')), err.message);
   end
 
-  % Index arrays reused after a call are 0-based: the message says so.
-  edgeEnds = int32([1 2]);
-  Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, int32([1 2 3]), int32([1 1]), 1);
-  try
-    Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, int32([1 2 3]), int32([1 1]), 1);
-    error('test:noError', 'converted edge ends were accepted');
-  catch err
-    assert(any(strfind(err.message, ['an earlier call converts this array to 0-based in place; ' ...
-                                     'pass a fresh copy, e.g. edgeEnds + 0'])), err.message);
-  end
-
-  % One variable passed as two index arguments shares its data: rejected
-  % before it could be converted twice.
+  % One variable passed as two index arguments: each is only read, and the
+  % call draws what it draws with two separate arrays.
   ones2 = int32([1 1]);
-  try
-    Quillon_chainDraw([1 1; 1 1], ones(2, 2), int32([1 2]), ones2, int32([1 2 3]), ones2, 1);
-    error('test:noError', 'a shared index array was accepted');
-  catch err
-    assert(any(strfind(err.message, 'separate arrays')), err.message);
-  end
+  Quillon_seedDraws(5);
+  shared = Quillon_chainDraw([1 1; 1 1], ones(2, 2), int32([1 2]), ones2, int32([1 2 3]), ...
+                             ones2, 3);
+  Quillon_seedDraws(5);
+  separate = Quillon_chainDraw([1 1; 1 1], ones(2, 2), int32([1 2]), int32([1 1]), ...
+                               int32([1 2 3]), int32([1 1]), 3);
+  assert(shared, separate);
   assert(ones2, int32([1 1]));
+
+  % A class that is wrong is named in the message.
+  try
+    Quillon_chainDraw(nodePot, edgePot, int32([1 2]), [2 2], int32([1 2 3]), int32([1 1]), 1);
+    error('test:noError', 'double state counts were accepted');
+  catch err
+    assert(any(strfind(err.message, ...
+                       '''nStates'' has to be a real int32 array; it is a 1 x 2 double array.')), ...
+           err.message);
+  end
 
   % All-zero potentials still give valid states.
   sample = Quillon_chainDraw(zeros(3, 3), zeros(3, 3, 2), int32([1 2; 2 3]), int32([3 2 1]), ...

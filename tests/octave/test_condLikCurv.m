@@ -7,8 +7,8 @@ function test_condLikCurv()
   edgePot = [3 1; 1 3];
   tol = 1e-15;
 
-  % In place, untied: the accumulators, the index arrays and every variable
-  % sharing their data change.
+  % In place, untied: the accumulators change; the index arrays, and every
+  % variable sharing their data, stay as they were.
   a = struct('nodeGrad', [0; 0], 'edgeGrad', 0, 'nnc', zeros(2), 'eec', 0, 'enc', zeros(1, 2));
   labels = int32([1 2]); labelsAlias = labels;
   edgeEnds = int32([1 2]); nodeEdgeStart = int32([1; 2; 3]); nodeEdgeList = int32([1; 1]);
@@ -20,11 +20,11 @@ function test_condLikCurv()
   assert(a.nnc, [6/25 0; 0 3/16], tol);
   assert(a.eec, 171/400, tol);
   assert(a.enc, [-6/25 3/16], tol);
-  assert(labels, int32([0 1]));
-  assert(labelsAlias, int32([0 1]));
-  assert(edgeEnds, int32([0 1]));
-  assert(nodeEdgeStart, int32([0; 1; 2]));
-  assert(nodeEdgeList, int32([0; 0]));
+  assert(labels, int32([1 2]));
+  assert(labelsAlias, int32([1 2]));
+  assert(edgeEnds, int32([1 2]));
+  assert(nodeEdgeStart, int32([1; 2; 3]));
+  assert(nodeEdgeList, int32([1; 1]));
 
   % Objective and gradients only: [] for the three curvature arrays gives the
   % same objective and gradients, and empty curvature results.
@@ -88,16 +88,12 @@ function test_condLikCurv()
            bad{k}{1});
   end
 
-  % One loop edge whose edgeEnds and nodeEdgeList are the same data: refused
-  % in place, fine on copies.
+  % One loop edge whose edgeEnds and nodeEdgeList are the same data: fine in
+  % both forms, since each is only read.
   loop = int32([1 1]);
-  try
-    Quillon_condLikCurv(0, 0, [], [], 1, 1, int32(2), [1 1], edgePot, loop, int32([1 3]), loop, ...
-        1, 0, 0, 0);
-    error('test:noError', 'shared index arrays were accepted in place');
-  catch err
-    assert(any(strfind(err.message, 'have to be separate arrays')), err.message);
-  end
+  f = Quillon_condLikCurv(zeros(1), zeros(1), [], [], 1, 1, int32(2), [1 1], edgePot, loop, ...
+      int32([1 3]), loop, 1, zeros(1), zeros(1), zeros(1));
+  assert(f, log(10/9), tol);
   [f, g] = Quillon_condLikCurv(0, 0, [], [], 1, 1, int32(2), [1 1], edgePot, loop, ...
       int32([1 3]), loop, 1, 0, 0, 0);
   assert(f, log(10/9), tol);
@@ -123,16 +119,25 @@ function test_condLikCurv()
   assert(f, log(3/2) + log(2), tol);
   assert(g, -(1 - 2/3) - (0 - 1/2), tol);
 
-  % labels passed again after an in-place call are 0-based: the message says so.
+  % labels passed again after an in-place call give the same objective.
   labels = int32([1 2]);
-  Quillon_condLikCurv(zeros(2, 1), 0, [], [], nodeFeatures, 1, labels, nodePot, edgePot, ...
-      int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), 0, zeros(1, 2));
+  f1 = Quillon_condLikCurv(zeros(2, 1), zeros(1), [], [], nodeFeatures, 1, labels, nodePot, ...
+      edgePot, int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), zeros(1), zeros(1, 2));
+  f2 = Quillon_condLikCurv(zeros(2, 1), zeros(1), [], [], nodeFeatures, 1, labels, nodePot, ...
+      edgePot, int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), zeros(1), zeros(1, 2));
+  assert(f2, f1);
+  assert(labels, int32([1 2]));
+
+  % A double labels: the message names the class it got.
   try
-    Quillon_condLikCurv(zeros(2, 1), 0, [], [], nodeFeatures, 1, labels, nodePot, edgePot, ...
-        int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 0, zeros(2), 0, zeros(1, 2));
-    error('test:noError', 'converted labels were accepted');
+    Quillon_condLikCurv(0, 0, [], [], nodeFeatures, 1, [1 2], nodePot, edgePot, ...
+        int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1, [], [], []);
+    error('test:noError', 'double labels were accepted');
   catch err
-    assert(any(strfind(err.message, 'pass a fresh copy, e.g. labels + 0')), err.message);
+    assert(err.identifier, 'Quillon:invalidArgument');
+    assert(any(strfind(err.message, ['''labels'' has to be an int32 matrix of 1 x 2 ' ...
+        '(nInstances x nNodes, from ''nodeFeatures'', which is 1 x 1 x 2); it is a 1 x 2 ' ...
+        'double array.'])), err.message);
   end
 
   % The path 1 - 2 - 3 with each edge listed under one end only (edge 1 under
@@ -154,6 +159,26 @@ function test_condLikCurv()
   pathArgs{12} = int32([1; 1; 2; 2]);
   [f, g] = Quillon_condLikCurv(pathArgs{:});
   assert(isfinite(f) && isfinite(g));
+
+  % A -NaN potential: the call with curvature and the call with [] give the
+  % same bits, the NaNs being the one quiet NaN 0x7ff8000000000000.
+  for tied = [0 1]
+    np = repmat([2 1; 1 1], [1 1 2]);
+    np(2, 1, 2) = -NaN;
+    np(1, 2, 1) = NaN;
+    args = {zeros(2, 1), zeros(1), [], [], ones(2, 1, 2), ones(2, 1, 1), int32([1 2; 2 1]), ...
+            np, repmat([3 1; 1 3], [1 1 1 2]), int32([1 2]), int32([1; 2; 3]), ...
+            int32([1; 1]), tied};
+    [f1, g1, h1] = Quillon_condLikCurv(args{:}, zeros(2), zeros(1), zeros(1, 2));
+    [f2, g2, h2] = Quillon_condLikCurv(args{:}, [], [], []);
+    bits = @(v) typecast(v(:), 'uint64');
+    assert(isnan(f1));
+    assert(bits(f1), bits(f2));
+    assert(bits(g1), bits(g2));
+    assert(bits(h1), bits(h2));
+    nanBits = bits([f1; g1(isnan(g1)); h1(isnan(h1))]);
+    assert(all(nanBits == typecast(NaN, 'uint64')));
+  end
 
   % help prints the help text, and its example runs with the values it states.
   text = evalc('help Quillon_condLikCurv');

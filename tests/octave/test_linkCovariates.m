@@ -5,7 +5,7 @@ function test_linkCovariates()
   e = Quillon_linkCovariates(nodeFeatures, edgeEnds);
   assert(size(e), [1 4 2]);
   assert(e(:)', [11 12 21 22 21 22 31 32]);
-  assert(edgeEnds, int32([0 1; 1 2]));
+  assert(edgeEnds, int32([1 2; 2 3]));
 
   % A bad call raises an error, the session goes on and edgeEnds is unchanged.
   bad = int32([1 2; 2 4]);
@@ -22,14 +22,9 @@ function test_linkCovariates()
   e = Quillon_linkCovariates(nodeFeatures, int32([]));
   assert(size(e), [1 4 0]);
 
-  % edgeEnds used twice: the second call sees 0-based numbers and says so.
-  try
-    Quillon_linkCovariates(nodeFeatures, edgeEnds);
-    error('test:noError', 'converted edge ends were accepted');
-  catch err
-    assert(any(strfind(err.message, 'pass a fresh copy, e.g. edgeEnds + 0')), err.message);
-  end
-  assert(edgeEnds, int32([0 1; 1 2]));
+  % edgeEnds used twice: the second call gives the same features.
+  assert(Quillon_linkCovariates(nodeFeatures, edgeEnds), reshape([11 12 21 22 21 22 31 32], 1, 4, 2));
+  assert(edgeEnds, int32([1 2; 2 3]));
 
   % help prints the help text.
   text = evalc('help Quillon_linkCovariates');

@@ -907,6 +907,64 @@ TEST(CondLikCurvAgainstPlainLoops, SameBitsWithEmptyCounts) {
   }
 }
 
+// With NaN potentials and features of either sign, the call without
+// curvature (one sweep or two) gives the objective and gradients of the
+// call with it bit for bit, NaNs included: every NaN among them is the one
+// quiet NaN 0x7ff8000000000000.
+TEST(CondLikCurv, NaNResultsHaveOneSignWithAndWithoutCurvature) {
+  std::mt19937 generator(25);
+  const uint64_t quietNaN = 0x7ff8000000000000u;
+  auto bitsOf = [](double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+  };
+  int nanResults = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    Problem p = withSelfLoopsTwice(randomProblem(generator, trial % 3, true, false), generator,
+                                   trial % 2 == 1);
+    for (double& v : p.nodePot) {
+      const unsigned kind = generator() % 25;
+      if (kind == 0) v = kNaN;
+      if (kind == 1) v = -kNaN;
+    }
+    for (int tied : {1, 0}) {
+      const unsigned seed = generator();
+      Outputs full = startingOutputs(p, tied, true, seed);
+      runKernel([](auto... arguments) { condLikCurv(arguments...); }, p, tied, true, full);
+      Outputs oneSweep = startingOutputs(p, tied, false, seed);
+      runKernel([](auto... arguments) { condLikCurv(arguments...); }, p, tied, false, oneSweep);
+      Outputs twoSweeps = startingOutputs(p, tied, false, seed);
+      const size_t rows = termWeightInstances(p.nInstances, p.nNodeFeatures, p.nNodes,
+                                              p.nEdgeFeatures, p.nEdges, tied);
+      std::vector<double> weights(termWeightEntries(p.nInstances, p.nNodeFeatures, p.nNodes,
+                                                    p.nEdgeFeatures, p.nEdges, tied));
+      condLikCurv(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
+                  p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(),
+                  p.nodeEdgeList.data(), p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures,
+                  p.nEdges, tied, false, twoSweeps.nodeGrad.data(), twoSweeps.edgeGrad.data(),
+                  nullptr, nullptr, nullptr, &twoSweeps.objective, twoSweeps.condPot.data(),
+                  twoSweeps.edgeStatDiff.data(), weights.data(), rows);
+      const std::string what = "trial " + std::to_string(trial) + ", tied " + std::to_string(tied);
+      for (const Outputs* o : {&oneSweep, &twoSweeps}) {
+        EXPECT_EQ(bitsOf(o->objective), bitsOf(full.objective)) << what;
+        EXPECT_TRUE(test::sameBits(o->nodeGrad, full.nodeGrad)) << what;
+        EXPECT_TRUE(test::sameBits(o->edgeGrad, full.edgeGrad)) << what;
+      }
+      std::vector<double> results = full.nodeGrad;
+      results.insert(results.end(), full.edgeGrad.begin(), full.edgeGrad.end());
+      results.push_back(full.objective);
+      for (double v : results) {
+        if (v != v) {
+          EXPECT_EQ(bitsOf(v), quietNaN) << what;
+          ++nanResults;
+        }
+      }
+    }
+  }
+  EXPECT_GT(nanResults, 100);  // the cases are there
+}
+
 // The workspace stays within 32 MB (2^22 doubles): all instances when they
 // fit, else as many as fit, and none (one sweep) when one instance does not.
 TEST(CondLikCurvTermWeights, WorkspaceBoundedAt32MB) {

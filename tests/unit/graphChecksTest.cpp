@@ -23,9 +23,8 @@ struct PathGraph {
   int nNodes = 3;
   const char* check() {
     std::vector<int> listed(2 * static_cast<size_t>(nEdges), 2);  // any content
-    return checkGraphStructure(edgeEnds.data(), nEdges, nodeEdgeStart.data(),
-                               nodeEdgeList.data(), nNodes, listed.data(), message,
-                               sizeof message);
+    return checkGraphStructure(edgeEnds.data(), nEdges, nodeEdgeStart.data(), nodeEdgeList.data(),
+                               nNodes, listed.data(), message, sizeof message);
   }
   char message[512];
 };
@@ -54,17 +53,6 @@ TEST(GraphChecks, AcceptsConsistentGraph) {
   EXPECT_EQ(none.check(), nullptr);
 }
 
-TEST(GraphChecks, ConvertedHintOnlyWhenTheSmallestValueIsZero) {
-  char hint[128];
-  const std::vector<int> converted = {3, 0, 2}, negative = {3, -1, 2}, fresh = {3, 1, 2};
-  EXPECT_STREQ(convertedHint(converted.data(), 3, "labels", hint, sizeof hint),
-               " (an earlier call converts this array to 0-based in place; pass a fresh copy, "
-               "e.g. labels + 0)");
-  EXPECT_STREQ(convertedHint(negative.data(), 3, "labels", hint, sizeof hint), "");
-  EXPECT_STREQ(convertedHint(fresh.data(), 3, "labels", hint, sizeof hint), "");
-  EXPECT_STREQ(convertedHint(nullptr, 0, "labels", hint, sizeof hint), "");
-}
-
 TEST(GraphChecks, RejectsEachInconsistency) {
   struct Case {
     const char* what;
@@ -88,7 +76,9 @@ TEST(GraphChecks, RejectsEachInconsistency) {
        "'nodeEdgeList' has to list every edge once under each of its two ends (a self-loop "
        "twice under its node); edge 1 is missing under node 2."},
       {"listed twice under one end, missing under the other",
-       [](PathGraph& g) { g.nodeEdgeList = {1, 1, 1, 2}; },
+       [](PathGraph& g) {
+         g.nodeEdgeList = {1, 1, 1, 2};
+       },
        "'nodeEdgeList' lists edge 1 under node 2 more often than it has ends there"},
       {"second end missing, group short",
        [](PathGraph& g) {
@@ -110,23 +100,30 @@ TEST(GraphChecks, RejectsEachInconsistency) {
          g.nodeEdgeList = {1, 2, 2, 2};
        },
        "lists edge 2 under node 2 more often than it has ends there"},
-      // The arrays as an earlier call leaves them: the message says so.
-      {"edgeEnds converted", [](PathGraph& g) { g.edgeEnds = {0, 1, 1, 2}; },
-       "'edgeEnds' has to hold node numbers from 1 to the number of nodes (3) (an earlier call "
-       "converts this array to 0-based in place; pass a fresh copy, e.g. edgeEnds + 0)."},
-      {"nodeEdgeStart converted", [](PathGraph& g) { g.nodeEdgeStart = {0, 1, 3, 4}; },
-       "'nodeEdgeStart' has to start at 1 (an earlier call converts this array to 0-based in "
-       "place; pass a fresh copy, e.g. nodeEdgeStart + 0)."},
-      {"nodeEdgeList converted", [](PathGraph& g) { g.nodeEdgeList = {0, 0, 1, 1}; },
-       "'nodeEdgeList' has to hold edge numbers from 1 to the number of edges (2) (an earlier "
-       "call converts this array to 0-based in place; pass a fresh copy, e.g. nodeEdgeList + 0)."},
+      // The arrays written 0-based: refused, with the range they must hold.
+      {"edgeEnds 0-based",
+       [](PathGraph& g) {
+         g.edgeEnds = {0, 1, 1, 2};
+       },
+       "'edgeEnds' has to hold node numbers from 1 to the number of nodes (3)."},
+      {"nodeEdgeStart 0-based",
+       [](PathGraph& g) {
+         g.nodeEdgeStart = {0, 1, 3, 4};
+       },
+       "'nodeEdgeStart' has to start at 1."},
+      {"nodeEdgeList 0-based",
+       [](PathGraph& g) {
+         g.nodeEdgeList = {0, 0, 1, 1};
+       },
+       "'nodeEdgeList' has to hold edge numbers from 1 to the number of edges (2)."},
   };
   for (const Case& c : cases) {
     PathGraph g;
     c.spoil(g);
     const char* message = g.check();
     ASSERT_NE(message, nullptr) << c.what;
-    EXPECT_NE(std::string(message).find(c.parameter), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(std::string(message).find(c.parameter), std::string::npos)
+        << c.what << ": " << message;
   }
 }
 
@@ -137,19 +134,14 @@ TEST(GraphChecks, RejectsEachInconsistency) {
 // after all groups every count has to reach it.
 std::string referenceGraphCheck(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
                                 const int* nodeEdgeList, int nNodes) {
-  const std::string converted = " (an earlier call converts this array to 0-based in place; "
-                                "pass a fresh copy, e.g. ";
   for (int k = 0; k < 2 * nEdges; ++k) {
     if (edgeEnds[k] < 1 || edgeEnds[k] > nNodes) {
-      const bool zero = *std::min_element(edgeEnds, edgeEnds + 2 * nEdges) == 0;
       return "Parameter 'edgeEnds' has to hold node numbers from 1 to the number of nodes (" +
-             std::to_string(nNodes) + ")" + (zero ? converted + "edgeEnds + 0)" : "") + ".";
+             std::to_string(nNodes) + ").";
     }
   }
   if (nodeEdgeStart[0] != 1) {
-    const bool zero = *std::min_element(nodeEdgeStart, nodeEdgeStart + nNodes + 1) == 0;
-    return std::string("Parameter 'nodeEdgeStart' has to start at 1") +
-           (zero ? converted + "nodeEdgeStart + 0)" : "") + ".";
+    return "Parameter 'nodeEdgeStart' has to start at 1.";
   }
   for (int n = 0; n < nNodes; ++n) {
     if (nodeEdgeStart[n + 1] < nodeEdgeStart[n]) {
@@ -160,10 +152,6 @@ std::string referenceGraphCheck(const int* edgeEnds, int nEdges, const int* node
     return "Parameter 'nodeEdgeStart' has to end at most at 2*nEdges+1 (" +
            std::to_string(2 * nEdges + 1) + ").";
   }
-  const int covered = nodeEdgeStart[nNodes] - 1;
-  const bool listZero =
-      covered > 0 && *std::min_element(nodeEdgeList, nodeEdgeList + covered) == 0;
-  const std::string listHint = listZero ? converted + "nodeEdgeList + 0)" : "";
   auto endsAt = [&](int e, int node) {
     return (edgeEnds[e] == node ? 1 : 0) + (edgeEnds[nEdges + e] == node ? 1 : 0);
   };
@@ -173,13 +161,13 @@ std::string referenceGraphCheck(const int* edgeEnds, int nEdges, const int* node
       if (nodeEdgeList[j] < 1 || nodeEdgeList[j] > nEdges) {
         return "Parameter 'nodeEdgeList' has to hold edge numbers from 1 to the number of "
                "edges (" +
-               std::to_string(nEdges) + ")" + listHint + ".";
+               std::to_string(nEdges) + ").";
       }
       const int e = nodeEdgeList[j] - 1;
       const int node = n + 1;
       if (endsAt(e, node) == 0) {
         return "Parameter 'nodeEdgeList' lists edge " + std::to_string(e + 1) + " under node " +
-               std::to_string(node) + ", which is not one of its ends" + listHint + ".";
+               std::to_string(node) + ", which is not one of its ends.";
       }
       int& count = edgeEnds[e] == node ? underFirst[e] : underSecond[e];
       if (++count > endsAt(e, node)) {
@@ -212,7 +200,8 @@ TEST(GraphChecks, SameVerdictAndMessageAsTheFirstFaultCheck) {
     std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
     std::vector<std::vector<int>> groups(static_cast<size_t>(nNodes));
     for (int e = 0; e < nEdges; ++e) {
-      const int a = static_cast<int>(generator() % nNodes), b = static_cast<int>(generator() % nNodes);
+      const int a = static_cast<int>(generator() % nNodes),
+                b = static_cast<int>(generator() % nNodes);
       edgeEnds[e] = a + 1;
       edgeEnds[nEdges + e] = b + 1;
       groups[a].push_back(e + 1);
@@ -244,7 +233,12 @@ TEST(GraphChecks, SameVerdictAndMessageAsTheFirstFaultCheck) {
       }
     }
     for (int f = 0; f < nFaults; ++f) {
-      const int values[] = {0, -1, nNodes + 1, nEdges + 1, 1 << 30, -(1 << 30),
+      const int values[] = {0,
+                            -1,
+                            nNodes + 1,
+                            nEdges + 1,
+                            1 << 30,
+                            -(1 << 30),
                             static_cast<int>(generator() % 13) - 2};
       const int v = values[generator() % 7];
       switch (generator() % 3) {
@@ -262,8 +256,8 @@ TEST(GraphChecks, SameVerdictAndMessageAsTheFirstFaultCheck) {
     // The check may read at most 2*nEdges list entries when the starts are
     // consistent; the copy the fast form reads has no room beyond them.
     std::vector<int> tightList(list.begin(), list.begin() + 2 * nEdges);
-    const std::string expected = referenceGraphCheck(edgeEnds.data(), nEdges, start.data(),
-                                                     list.data(), nNodes);
+    const std::string expected =
+        referenceGraphCheck(edgeEnds.data(), nEdges, start.data(), list.data(), nNodes);
     std::vector<int> listed(2 * static_cast<size_t>(nEdges), 3);  // any content
     char message[512];
     const char* actual = checkGraphStructure(edgeEnds.data(), nEdges, start.data(),

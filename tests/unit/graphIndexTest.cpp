@@ -1,7 +1,8 @@
-// The index helpers: the largest state count and the 1-based to 0-based
-// conversion.
+// The index helpers: the largest state count and the 0-based copy of a
+// 1-based index array.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "graphIndex.h"
@@ -18,21 +19,19 @@ TEST(GraphIndex, MaxStateStartsFromZero) {
   EXPECT_EQ(getMaxState(mixed, -4), 0);
 }
 
-TEST(GraphIndex, DecrementEdgeEndsTouchesBothColumns) {
-  std::vector<int> edgeEnds = {1, 2, 2, 3, 99};  // [1 2; 2 3] and one entry past it
-  decrementEdgeEnds(edgeEnds.data(), 2);
-  EXPECT_EQ(edgeEnds, (std::vector<int>{0, 1, 1, 2, 99}));
-  decrementEdgeEnds(edgeEnds.data(), 0);
-  decrementEdgeEnds(edgeEnds.data(), -1);
-  EXPECT_EQ(edgeEnds, (std::vector<int>{0, 1, 1, 2, 99}));
-}
-
-TEST(GraphIndex, DecrementVectorOnlyCoversCount) {
-  std::vector<int> values = {1, 5, 9};
-  decrementVector(values.data(), 2);
-  EXPECT_EQ(values, (std::vector<int>{0, 4, 9}));
-  decrementVector(values.data(), 0);
-  EXPECT_EQ(values, (std::vector<int>{0, 4, 9}));
+TEST(GraphIndex, CopyZeroBasedLeavesTheSourceAndCoversOnlyCount) {
+  const std::vector<int> oneBased = {1, 2, 2, 3, 99};  // [1 2; 2 3] and one entry past it
+  std::vector<int> zeroBased = {-7, -7, -7, -7, -7};
+  copyZeroBased(oneBased.data(), 4, zeroBased.data());
+  EXPECT_EQ(zeroBased, (std::vector<int>{0, 1, 1, 2, -7}));
+  EXPECT_EQ(oneBased, (std::vector<int>{1, 2, 2, 3, 99}));
+  copyZeroBased(oneBased.data(), 0, zeroBased.data());
+  EXPECT_EQ(zeroBased, (std::vector<int>{0, 1, 1, 2, -7}));
+  // The whole int range but its least value: exactly one less, no wrap.
+  const int extremes[] = {INT_MAX, 1, 0, -5, INT_MIN + 1};
+  int copy[5];
+  copyZeroBased(extremes, 5, copy);
+  EXPECT_EQ(std::vector<int>(copy, copy + 5), (std::vector<int>{INT_MAX - 1, 0, -1, -6, INT_MIN}));
 }
 
 TEST(GraphIndex, AbsDif) {
