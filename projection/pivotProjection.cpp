@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "ballGuard.h"
 #include "extremeEntries.h"
 
 namespace quillon {
@@ -279,8 +280,9 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
   }
 }
 
-void writeProjection(const double* b, int n, double theta, double* x) {
+double writeProjection(const double* b, int n, double theta, double* x) {
   int i = 0;
+  LaneSum sum;
 #ifdef __SSE2__
   if (n >= kStreamedOutput) {
     // Pairs stored past the caches: a vector this long is not in them, and a
@@ -288,17 +290,29 @@ void writeProjection(const double* b, int n, double theta, double* x) {
     // subtraction and mask give each entry the bits of the scalar form.
     for (; i < n && reinterpret_cast<std::uintptr_t>(x + i) % 16 != 0; ++i) {
       x[i] = clippedExcess(b[i], theta);
+      sum.add(i, x[i]);
     }
     const __m128d thetas = _mm_set1_pd(theta);
     const __m128d zeros = _mm_setzero_pd();
+    __m128d lanes = zeros;
     for (; i + 1 < n; i += 2) {
       const __m128d d = _mm_sub_pd(_mm_loadu_pd(b + i), thetas);
-      _mm_stream_pd(x + i, _mm_and_pd(d, _mm_cmpgt_pd(d, zeros)));
+      const __m128d kept = _mm_and_pd(d, _mm_cmpgt_pd(d, zeros));
+      lanes = _mm_add_pd(lanes, kept);
+      _mm_stream_pd(x + i, kept);
     }
     _mm_sfence();
+    double pair[2];
+    _mm_storeu_pd(pair, lanes);
+    sum.add(0, pair[0]);
+    sum.add(1, pair[1]);
   }
 #endif
-  for (; i < n; ++i) x[i] = clippedExcess(b[i], theta);
+  for (; i < n; ++i) {
+    x[i] = clippedExcess(b[i], theta);
+    sum.add(i, x[i]);
+  }
+  return sum.total();
 }
 
 void projectByPivot(const double* b, int n, double tau, double* x) {
@@ -311,14 +325,21 @@ void projectByPivot(const double* b, int n, double tau, double* x) {
   // x holds the list during the search; the output pass then writes all of it.
   const int nPos = collectPositive(b, n, x, &sumPos);
   if (tau >= sumPos) {
-    for (int i = 0; i < n; ++i) x[i] = b[i];
+    // max(b, 0): NaN entries are copied, as they take no part in sumPos.
+    for (int i = 0; i < n; ++i) x[i] = b[i] < 0 ? 0.0 : b[i];
     return;
   }
   const double theta = pivotThreshold(x, nPos, tau, sumPos);
   if (theta == std::numeric_limits<double>::infinity()) {
     shareAmongInfinite(b, n, tau, x);
-  } else {
-    writeProjection(b, n, theta, x);
+    return;
+  }
+  // The bracket's threshold can leave an entry a unit of its last bit above
+  // it where tau is below that unit (the pivot the lower of two near-equal
+  // entries whose excess cancels to 0): the guard raises it into the ball.
+  if (!surelyInBall(writeProjection(b, n, theta, x), n, tau)) {
+    settleInBall(x, nullptr, n, tau, theta,
+                 [&](double raised) { writeProjection(b, n, raised, x); });
   }
 }
 

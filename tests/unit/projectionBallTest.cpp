@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "queueProjection.h"
 #include "pivotProjection.h"
+#include "queueProjection.h"
 #include "sortProjection.h"
 
 namespace quillon {
@@ -44,7 +44,8 @@ Values byQueue(const Values& b, double tau) {
 Values byQueueWeighted(const Values& b, const Values& d, double tau) {
   Values x = b;
   Values dWork = d;
-  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau,
+                         static_cast<int>(b.size()));
   return x;
 }
 
@@ -54,14 +55,15 @@ Values byPivot(const Values& b, double tau) {
   return x;
 }
 
-// The projection of b >= 0 onto {x >= 0, sum d_i x_i <= tau} in long double:
+// The projection of b onto {x >= 0, sum d_i x_i <= tau} in long double:
 // ratios b_i / d_i largest first, theta = (sum b_k d_k - tau) / sum d_k^2 over
-// the largest k ratios above their own theta; b itself when it fits.
+// the largest k ratios above their own theta; max(b, 0) when that fits.
 std::vector<Wide> reference(const Values& b, const Values& d, double tau) {
   const size_t n = b.size();
   Wide fit = 0;
-  for (size_t i = 0; i < n; ++i) fit += static_cast<Wide>(b[i]) * d[i];
-  std::vector<Wide> x(b.begin(), b.end());
+  for (size_t i = 0; i < n; ++i) fit += std::max(static_cast<Wide>(b[i]), Wide(0)) * d[i];
+  std::vector<Wide> x;
+  for (double v : b) x.push_back(std::max(static_cast<Wide>(v), Wide(0)));
   if (fit <= tau) return x;
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), 0);
@@ -154,9 +156,7 @@ TEST(ProjectionBall, PartialSumsPastTheLargestDouble) {
   cases[1].b.resize(1000);
   for (int i = 0; i < 1000; ++i) cases[1].b[static_cast<size_t>(i)] = 1e305 * (i + 1);
   for (const Case& c : cases) {
-    if (c.b[0] > 0 && c.b.back() >= 0) {
-      expectAllInBall(c.b, c.tau, std::string(": ") + c.what);
-    }
+    expectAllInBall(c.b, c.tau, std::string(": ") + c.what);
     for (const Values& x : {byOrder(c.b, c.tau), byQueue(c.b, c.tau), byPivot(c.b, c.tau)}) {
       Wide sum = 0;
       for (double v : x) {
@@ -172,10 +172,11 @@ TEST(ProjectionBall, PartialSumsPastTheLargestDouble) {
        {byOrder(threeLarge, 1e308), byQueue(threeLarge, 1e308), byPivot(threeLarge, 1e308)}) {
     for (double v : x) EXPECT_NEAR(v, 1e308 / 3, 1e308 * 1e-15);
   }
-  // A total that overflows only on the way, with the true one within tau: the copy.
+  // A total that cancels to 0 is not what counts: the positive part, far
+  // outside the radius, is projected (theta rounds to DBL_MAX, x to 0).
   const Values cancel = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
-  EXPECT_EQ(byOrder(cancel, 1), cancel);
-  EXPECT_EQ(byQueue(cancel, 1), cancel);
+  EXPECT_EQ(byOrder(cancel, 1), Values(4, 0.0));
+  EXPECT_EQ(byQueue(cancel, 1), Values(4, 0.0));
 }
 
 TEST(ProjectionBall, WeightsWhoseSquaresLeaveTheDoubles) {
@@ -203,16 +204,15 @@ TEST(ProjectionBall, WeightsWhoseSquaresLeaveTheDoubles) {
       sum += static_cast<Wide>(x[i]) * c.d[i];
     }
     EXPECT_LE(sum, c.tau * (1 + 1e-12)) << c.what;
-    if (std::all_of(c.b.begin(), c.b.end(), [](double v) { return v >= 0; })) {
-      expectInBall("clipByQueue", c.b, c.d, c.tau, kQueueRadiusFloor, x, std::string(": ") + c.what);
-    }
+    expectInBall("clipByQueue", c.b, c.d, c.tau, kQueueRadiusFloor, x, std::string(": ") + c.what);
   }
   // (1e200, 1e200) with weights (1e200, 1e200) and radius 1: theta = 1 - 5e-401,
   // each entry 5e-201; in double theta rounds to 1 and the entries to 0.
   const Values x = byQueueWeighted({1e200, 1e200}, {1e200, 1e200}, 1);
   EXPECT_EQ(x, (Values{0, 0}));
-  // Products cancel to 1, within the radius 2: the copy of b.
-  EXPECT_EQ(byQueueWeighted({1e300, -1e300, 1}, {1e10, 1e10, 1}, 2), (Values{1e300, -1e300, 1}));
+  // Products cancel to 1, but the positive ones are far outside the radius 2:
+  // projected, x_1 = 2e-10 rounding to 0 beside 1e300.
+  EXPECT_EQ(byQueueWeighted({1e300, -1e300, 1}, {1e10, 1e10, 1}, 2), (Values{0, 0, 0}));
 }
 
 // Magnitudes 10^U(lo, hi), as doubles.
