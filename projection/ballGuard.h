@@ -69,7 +69,7 @@ inline double outputSum(const double* x, const double* d, int n, double* scale) 
 // theta for the output written by write(theta) (which writes x and returns
 // nothing) to be a point of the ball. x holds the output of theta on entry;
 // d the weights, or null. When the sum in index order is within ballBound (or
-// not a finite number: NaN entries keep their documented NaN), theta and x
+// NaN: NaN entries keep their documented NaN), theta and x
 // stay; otherwise theta rises by 1, 2, 4, ... units of its last bit (of the
 // smallest double for a theta of 0) until the sum is at most tau, and x
 // holds the output of the theta returned. The loop ends: once theta reaches
@@ -79,7 +79,8 @@ double settleInBall(const double* x, const double* d, int n, double tau, double 
                     Write write) {
   double scale = 1;
   double s = outputSum(x, d, n, &scale);
-  if (!std::isfinite(s) || !std::isfinite(theta) || !std::isfinite(tau) ||
+  // A sum of +Inf even on scaled terms is far outside a finite radius.
+  if (std::isnan(s) || !std::isfinite(theta) || !std::isfinite(tau) ||
       s <= ballBound(scale * tau, n)) {
     return theta;
   }

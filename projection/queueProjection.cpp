@@ -220,11 +220,16 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
     theta = t;
   }
   if (!(theta > 0)) theta = 0;  // positive in exact arithmetic once the sum exceeds tau
-  for (int i = 0; i < n; ++i) {
-    const Split sd = split(d[i]);
-    const double p = std::ldexp(theta * sd.mantissa, a + sd.exponent);  // theta * d_i
-    x[i] = p >= b[i] ? 0.0 : b[i] - p;
-  }
+  auto write = [&](double scaledTheta) {
+    for (int i = 0; i < n; ++i) {
+      const Split sd = split(d[i]);
+      const double p = std::ldexp(scaledTheta * sd.mantissa, a + sd.exponent);  // theta * d_i
+      x[i] = p >= b[i] ? 0.0 : b[i] - p;
+    }
+  };
+  write(theta);
+  // This path is rare and costs O(n log n) already: the guard always looks.
+  settleInBall(x, d, n, tau, theta, write);
   return j;
 }
 
