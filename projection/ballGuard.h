@@ -36,12 +36,23 @@ constexpr double kBallMargin = 0x1p-40;
 // The largest sum in index order that counts as within tau, for n entries.
 inline double ballBound(double tau, int n) { return tau + (kBallMargin + n * DBL_EPSILON) * tau; }
 
-// A sum of nonnegative terms in four lanes, one term per call of add.
-struct LaneSum {
-  double lane[4] = {0, 0, 0, 0};
-  void add(int i, double v) { lane[i & 3] += v; }
-  double total() const { return (lane[0] + lane[1]) + (lane[2] + lane[3]); }
-};
+// Calls term(i) for i = first .. n-1, which writes an output and returns its
+// term of the sum (x_i, or d_i x_i), and returns the sum of the terms in four
+// lanes, i mod 4, each in index order. Four accumulators in registers keep
+// the sum off the critical path of the output pass.
+template <typename Term>
+double writeInLanes(int first, int n, Term term) {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  int i = first;
+  for (; i + 3 < n; i += 4) {
+    s0 += term(i);
+    s1 += term(i + 1);
+    s2 += term(i + 2);
+    s3 += term(i + 3);
+  }
+  for (; i < n; ++i) s0 += term(i);
+  return (s0 + s1) + (s2 + s3);
+}
 
 // True when a four-lane sum of the n (weighted) outputs proves the sum in
 // index order within ballBound: the two differ by less than (n + 6) * eps of

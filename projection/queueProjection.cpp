@@ -31,24 +31,17 @@ void copyNonNegative(const double* from, int n, double* to) {
 // The output x_i = max(b_i - theta, 0), as theta >= b_i gives +0; returns the
 // sum of the x_i in four lanes.
 double shrinkUnweighted(const double* b, int n, double theta, double* x) {
-  LaneSum sum;
-  for (int i = 0; i < n; ++i) {
-    x[i] = theta >= b[i] ? 0.0 : b[i] - theta;
-    sum.add(i, x[i]);
-  }
-  return sum.total();
+  return writeInLanes(0, n, [=](int i) { return x[i] = theta >= b[i] ? 0.0 : b[i] - theta; });
 }
 
 // The output x_i = max(b_i - theta d_i, 0), as theta d_i >= b_i gives +0;
 // returns the sum of the d_i x_i in four lanes.
 double shrinkWeighted(const double* b, const double* d, int n, double theta, double* x) {
-  LaneSum sum;
-  for (int i = 0; i < n; ++i) {
+  return writeInLanes(0, n, [=](int i) {
     const double p = theta * d[i];
     x[i] = p >= b[i] ? 0.0 : b[i] - p;
-    sum.add(i, d[i] * x[i]);
-  }
-  return sum.total();
+    return d[i] * x[i];
+  });
 }
 
 // The limit of the weighted projection as the entries b_i = +Inf grow without

@@ -132,12 +132,7 @@ double sortedThreshold(const double* sorted, int n, double tau) {
 }
 
 double shrinkByThreshold(const double* b, int n, double theta, double* x) {
-  LaneSum sum;
-  for (int i = 0; i < n; ++i) {
-    x[i] = theta > b[i] ? 0.0 : b[i] - theta;
-    sum.add(i, x[i]);
-  }
-  return sum.total();
+  return writeInLanes(0, n, [=](int i) { return x[i] = theta > b[i] ? 0.0 : b[i] - theta; });
 }
 
 void projectBySort(const double* b, int n, double tau, double* x) {
