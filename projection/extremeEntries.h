@@ -30,10 +30,16 @@ inline bool allFinite(const double* values, int n) {
 // kLargeScale), in index order from 0.0: the positive part of b decides
 // whether the ball already holds max(b, 0). A NaN entry is not below 0 and
 // makes the sum NaN. For entries without a negative one this is the plain
-// sum, bit for bit.
-inline double nonNegativeSum(const double* b, int n, double scale = 1.0) {
+// sum, bit for bit. *hasNegative tells whether an entry is below 0 (the
+// test costs nothing beside the chain of additions).
+inline double nonNegativeSum(const double* b, int n, bool* hasNegative, double scale = 1.0) {
   double total = 0.0;
-  for (int i = 0; i < n; ++i) total += b[i] < 0 ? 0.0 : scale * b[i];
+  bool negative = false;
+  for (int i = 0; i < n; ++i) {
+    negative |= b[i] < 0;
+    total += b[i] < 0 ? 0.0 : scale * b[i];
+  }
+  *hasNegative = negative;
   return total;
 }
 

@@ -22,6 +22,16 @@ void copyValues(const double* from, int n, double* to) {
   if (n > 0) std::memcpy(to, from, sizeof(double) * static_cast<size_t>(n));
 }
 
+// Copies from into to and tells whether no entry is below 0.
+bool copyUnlessNegative(const double* from, int n, double* to) {
+  bool negative = false;
+  for (int i = 0; i < n; ++i) {
+    to[i] = from[i];
+    negative |= from[i] < 0;
+  }
+  return !negative;
+}
+
 // to = max(from, 0): the copy with negative entries set to +0 (-0 and NaN stay).
 void copyNonNegative(const double* from, int n, double* to) {
   copyValues(from, n, to);
@@ -233,16 +243,17 @@ int projectByQueue(double* x, const double* b, double tau, int n) {
     setZero(x, n);
     return 0;
   }
-  double s = nonNegativeSum(b, n);
+  bool hasNegative = false;
+  double s = nonNegativeSum(b, n, &hasNegative);
   double tauScaled = tau;
   // Partial sums past the largest double give an infinite sum for finite
   // entries, whatever the true one: it is formed again on scaled entries.
   if (std::isinf(s) && allFinite(b, n)) {
-    s = nonNegativeSum(b, n, kLargeScale);
+    s = nonNegativeSum(b, n, &hasNegative, kLargeScale);
     tauScaled = kLargeScale * tau;
   }
   if (s <= tauScaled) {
-    clearNegatives(x, n);  // x holds b: max(b, 0)
+    if (hasNegative) clearNegatives(x, n);  // x holds b: max(b, 0)
     return 0;
   }
   if (!std::isfinite(s) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
@@ -275,17 +286,25 @@ int projectByQueueWeighted(double* x, const double* b, double* dWork, const doub
     setZero(x, n);
     return 0;
   }
-  // The weighted sum of the entries that are not negative (a NaN one makes
-  // it NaN); for entries without a negative one the plain weighted sum.
   double s = 0.0;
   for (int i = 0; i < n; ++i) {
-    const double product = x[i] * dWork[i];
-    s += x[i] < 0 ? 0.0 : product;
+    s += x[i] * dWork[i];
     x[i] = x[i] / dWork[i];
   }
+  // What decides is the weighted sum of the entries that are not negative (a
+  // NaN one makes it NaN). With positive weights negative entries only lower
+  // the plain sum, so a plain sum above tau settles the search; one within
+  // tau is the sum that decides when b has no negative entry, and is formed
+  // again without them when it has.
   if (s <= tau) {
-    copyNonNegative(b, n, x);
-    return 0;
+    if (copyUnlessNegative(b, n, x)) return 0;
+    s = 0.0;
+    for (int i = 0; i < n; ++i) s += b[i] < 0 ? 0.0 : b[i] * d[i];
+    if (s <= tau) {
+      clearNegatives(x, n);
+      return 0;
+    }
+    for (int i = 0; i < n; ++i) x[i] = b[i] / dWork[i];  // the ratios again
   }
   if (!std::isfinite(s) && std::isfinite(tau) && shareAmongInfiniteWeighted(b, d, n, tau, x)) {
     return 0;

@@ -136,16 +136,17 @@ double shrinkByThreshold(const double* b, int n, double theta, double* x) {
 }
 
 void projectBySort(const double* b, int n, double tau, double* x) {
-  double total = nonNegativeSum(b, n);
+  bool hasNegative = false;
+  double total = nonNegativeSum(b, n, &hasNegative);
   double tauScaled = tau;
   // Partial sums past the largest double give an infinite total for finite
   // entries, whatever the true one: it is formed again on scaled entries.
   if (std::isinf(total) && allFinite(b, n)) {
-    total = nonNegativeSum(b, n, kLargeScale);
+    total = nonNegativeSum(b, n, &hasNegative, kLargeScale);
     tauScaled = kLargeScale * tau;
   }
   if (tauScaled >= total) {
-    clearNegatives(x, n);
+    if (hasNegative) clearNegatives(x, n);
     return;
   }
   // An entry of +Inf makes the total +Inf; with a finite radius the result

@@ -71,6 +71,7 @@ TEST(QueueProjection, SmallCasesWithExactResults) {
       {"radius below the rounding unit of the largest", {5e9, 1e10}, 1e-7, {0, 0}, 1},
       {"1e17 - 4 rounds to 1e17", {3, 1e17}, 4, {0, 0}, 1},
       {"negative entries end at zero", {3, 2, -1}, 1, {1, 0, 0}, 2},
+      {"total within tau, positive part not", {5, -10}, 1, {1, 0}, 2},
       {"+Inf entries share tau, no removal", {kInf, 2, kInf, -1}, 3, {1.5, 0, 1.5, 0}, 0},
       {"+Inf beside NaN: the limit", {kNaN, kInf}, 2, {0, 2}, 0},
   };
@@ -151,6 +152,11 @@ TEST(QueueProjection, WithinTheRadiusReturnsMaxOfBAndZeroBitForBit) {
   EXPECT_TRUE(sameBits(w.x, clipped));  // restored from b, not from the ratios
   EXPECT_EQ(w.nExtracted, 0);
   EXPECT_TRUE(sameBits(runD(b, d, HUGE_VAL).x, clipped));
+  // The plain weighted sum -8 is within tau = 1, the positive part 10 is not:
+  // theta = (10 - 1) / 4 and x = (5 - 2 * 2.25, 0).
+  Projection signedOutside = runD({5, -10}, {2, 1}, 1);
+  EXPECT_EQ(signedOutside.x, (Values{0.5, 0}));
+  EXPECT_EQ(signedOutside.nExtracted, 2);
   // Nonnegative input within the radius: b itself.
   const Values magnitudes = {-0.0, 0.1, 5, 0.3, 6.4};
   EXPECT_TRUE(sameBits(runI(magnitudes, HUGE_VAL).x, magnitudes));
