@@ -15,11 +15,13 @@
 // added in index order from 0, is at most
 //   tau * (1 + 2^-40 + n * eps),
 // that is tau up to the rounding of an n-term sum of tau's size and a margin
-// of 2^-40 (about 1e-12) that the plain algorithm keeps whenever tau is not
-// below about 1/4000 of the entries near theta. The kernels form a sum of the
-// output in four lanes while writing it; only when that sum, widened by its
-// own rounding bound, does not settle the test is the sum in index order
-// formed, and theta raised only when that one fails.
+// of 2^-40 (about 1e-12) that the plain algorithm's results keep on ordinary
+// input: one rounding of an entry near theta moves the sum by at most
+// eps * b_i, below 2^-40 * tau while tau is above about 1/4000 of b_i. The
+// kernels form a sum of the output in a few lanes while writing it; only
+// when that sum, widened by its own rounding bound, does not settle the test
+// is the sum in index order formed, and theta raised only when that one
+// fails.
 #ifndef QUILLON_PROJECTION_BALLGUARD_H
 #define QUILLON_PROJECTION_BALLGUARD_H
 
@@ -54,10 +56,11 @@ double writeInLanes(int first, int n, Term term) {
   return (s0 + s1) + (s2 + s3);
 }
 
-// True when a four-lane sum of the n (weighted) outputs proves the sum in
+// True when a sum of the n (weighted) outputs in lanes proves the sum in
 // index order within ballBound: the two differ by less than (n + 6) * eps of
-// their size (products, four lanes, and the sum in order). False also for a
-// NaN or infinite sum, which the caller then looks at.
+// their size (products, lanes, and the sum in order, each at most n units of
+// rounding). False also for a NaN or infinite sum, which the caller then
+// looks at.
 inline bool surelyInBall(double laneTotal, int n, double tau) {
   return laneTotal * (1 + (n + 6) * DBL_EPSILON) <= ballBound(tau, n);
 }

@@ -52,7 +52,7 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
 
 // Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN
 // entries included), for every i < n. Long vectors are stored around the
-// caches. Returns the sum of the x[i] in four lanes (writeInLanes, ballGuard.h).
+// caches. Returns the sum of the x[i] in lanes (ballGuard.h).
 double writeProjection(const double* b, int n, double theta, double* x);
 
 // The whole projection of b[0..n-1] into x[0..n-1]; every x[i] is written.

@@ -41,7 +41,7 @@ void sortDeepRange(double* values, int left, int right);
 double sortedThreshold(const double* sorted, int n, double tau);
 
 // x_i = 0 where theta > b_i, b_i - theta elsewhere, for i < n. x may be b.
-// Returns the sum of the x_i in four lanes (writeInLanes, ballGuard.h).
+// Returns the sum of the x_i in lanes (ballGuard.h).
 double shrinkByThreshold(const double* b, int n, double theta, double* x);
 
 // The projection for a radius at or above the floor. b: n values (input);
