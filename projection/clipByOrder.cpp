@@ -1,9 +1,9 @@
 // x = clipByOrder(b, tau)
 //
-// Projection of the first column of b onto {x >= 0, sum x <= tau} by sorting
-// a copy. n is the row count of b. Below the radius floor the result is n x 1
-// zeros; otherwise it starts as a copy of b (any shape) whose first n
-// values the kernel overwrites. b is never written.
+// Projection of b(:) onto {x >= 0, sum x <= tau} by sorting a copy; x has
+// the shape of b. Below the radius floor the result is zeros of that shape;
+// otherwise it starts as a copy of b that the kernel overwrites. b is never
+// written.
 #include "gatewayChecks.h"
 #include "projectionGateway.h"
 #include "resultCopy.h"
@@ -20,16 +20,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace quillon;
   checkVectorAndRadius(nlhs, nrhs, prhs);
   const mxArray* bArg = prhs[IN_B];
-  const int n = dimensionOf(bArg, 0, "b");
+  const int n = elementCount(bArg, "b");
   const double tau = mxGetScalar(prhs[IN_TAU]);
 
-  // The zeros below the floor read no value of b, whatever its shape.
+  // The zeros below the floor read no value of b.
   if (belowSortRadiusFloor(tau)) {
-    plhs[OUT_X] = mxCreateNumericMatrix(n, 1, mxDOUBLE_CLASS, mxREAL);
+    plhs[OUT_X] = newZerosShapedAs(bArg);
     return;
   }
-  // A 3 x 0 array has rows but none of the n values the kernel reads.
-  if (mxIsEmpty(bArg) && n > 0) failArgument("Parameter 'b' has to have 0 rows when it is empty.");
   plhs[OUT_X] = newDoubleCopy(bArg);
   projectBySort(mxGetPr(bArg), n, tau, mxGetPr(plhs[OUT_X]));
 }

@@ -26,11 +26,28 @@ inline bool allFinite(const double* values, int n) {
   return true;
 }
 
-// kLargeScale * (b_0 + ... + b_{n-1}), summed in index order from 0.0.
-inline double scaledSumInOrder(const double* b, int n) {
+// The sum of the entries that are not below 0, each times `scale` (1 or
+// kLargeScale), in index order from 0.0: the positive part of b decides
+// whether the ball already holds max(b, 0). A NaN entry is not below 0 and
+// makes the sum NaN. For entries without a negative one this is the plain
+// sum, bit for bit. *hasNegative tells whether an entry is below 0 (the
+// test costs nothing beside the chain of additions).
+inline double nonNegativeSum(const double* b, int n, bool* hasNegative, double scale = 1.0) {
   double total = 0.0;
-  for (int i = 0; i < n; ++i) total += kLargeScale * b[i];
+  bool negative = false;
+  for (int i = 0; i < n; ++i) {
+    negative |= b[i] < 0;
+    total += b[i] < 0 ? 0.0 : scale * b[i];
+  }
+  *hasNegative = negative;
   return total;
+}
+
+// max(x_i, 0) in place for i < n, where x_i < 0; -0 and NaN stay.
+inline void clearNegatives(double* x, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (x[i] < 0) x[i] = 0.0;
+  }
 }
 
 // True when one of values[0..n-1] is +Inf.

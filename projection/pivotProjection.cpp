@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "ballGuard.h"
 #include "extremeEntries.h"
 
 namespace quillon {
@@ -76,7 +77,14 @@ double selectValue(bool chosen, double a, double b) {
 // b - theta where that is above 0, else +0 (NaN entries included).
 double clippedExcess(double b, double theta) {
   const double d = b - theta;
+#ifdef __SSE2__
+  // maxsd gives its second operand, +0, for a d that is NaN, -0 or below 0:
+  // the select without a branch, which the signs of the data would decide
+  // at random once the output pass also sums what it writes.
+  return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(d), _mm_setzero_pd()));
+#else
   return d > 0 ? d : 0.0;
+#endif
 }
 
 // The pass of exchanges itself (see partitionAround), for the zero pivot.
@@ -279,26 +287,58 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
   }
 }
 
-void writeProjection(const double* b, int n, double theta, double* x) {
-  int i = 0;
 #ifdef __SSE2__
-  if (n >= kStreamedOutput) {
-    // Pairs stored past the caches: a vector this long is not in them, and a
-    // plain store would first read each line of x from memory. The vector
-    // subtraction and mask give each entry the bits of the scalar form.
-    for (; i < n && reinterpret_cast<std::uintptr_t>(x + i) % 16 != 0; ++i) {
-      x[i] = clippedExcess(b[i], theta);
+namespace {
+
+// Eight entries of the output pass as four pairs, each pair added to its own
+// lane of the sum; stored past the caches (Streamed) or plainly.
+template <bool Streamed>
+void writeEight(const double* b, double theta, double* x, __m128d lanes[4]) {
+  const __m128d thetas = _mm_set1_pd(theta);
+  const __m128d zeros = _mm_setzero_pd();
+  for (int q = 0; q < 4; ++q) {
+    const __m128d d = _mm_sub_pd(_mm_loadu_pd(b + 2 * q), thetas);
+    const __m128d kept = _mm_and_pd(d, _mm_cmpgt_pd(d, zeros));
+    lanes[q] = _mm_add_pd(lanes[q], kept);
+    if (Streamed) {
+      _mm_stream_pd(x + 2 * q, kept);
+    } else {
+      _mm_storeu_pd(x + 2 * q, kept);
     }
-    const __m128d thetas = _mm_set1_pd(theta);
-    const __m128d zeros = _mm_setzero_pd();
-    for (; i + 1 < n; i += 2) {
-      const __m128d d = _mm_sub_pd(_mm_loadu_pd(b + i), thetas);
-      _mm_stream_pd(x + i, _mm_and_pd(d, _mm_cmpgt_pd(d, zeros)));
-    }
-    _mm_sfence();
   }
+}
+
+double laneTotal(const __m128d lanes[4]) {
+  double pairs[8];
+  for (int q = 0; q < 4; ++q) _mm_storeu_pd(pairs + 2 * q, lanes[q]);
+  return ((pairs[0] + pairs[1]) + (pairs[2] + pairs[3])) +
+         ((pairs[4] + pairs[5]) + (pairs[6] + pairs[7]));
+}
+
+}  // namespace
 #endif
-  for (; i < n; ++i) x[i] = clippedExcess(b[i], theta);
+
+double writeProjection(const double* b, int n, double theta, double* x) {
+  int i = 0;
+  double sum = 0;
+#ifdef __SSE2__
+  // Pairs of entries: the vector subtraction and mask give each entry the
+  // bits of the scalar form, and eight lanes keep the sum off the critical
+  // path. Long vectors are stored past the caches: a vector this long is not
+  // in them, and a plain store would first read each line of x from memory.
+  __m128d lanes[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+  if (n >= kStreamedOutput) {
+    for (; i < n && reinterpret_cast<std::uintptr_t>(x + i) % 16 != 0; ++i) {
+      sum += x[i] = clippedExcess(b[i], theta);
+    }
+    for (; i + 7 < n; i += 8) writeEight<true>(b + i, theta, x + i, lanes);
+    _mm_sfence();
+  } else {
+    for (; i + 7 < n; i += 8) writeEight<false>(b + i, theta, x + i, lanes);
+  }
+  sum += laneTotal(lanes);
+#endif
+  return sum + writeInLanes(i, n, [=](int k) { return x[k] = clippedExcess(b[k], theta); });
 }
 
 void projectByPivot(const double* b, int n, double tau, double* x) {
@@ -311,14 +351,21 @@ void projectByPivot(const double* b, int n, double tau, double* x) {
   // x holds the list during the search; the output pass then writes all of it.
   const int nPos = collectPositive(b, n, x, &sumPos);
   if (tau >= sumPos) {
-    for (int i = 0; i < n; ++i) x[i] = b[i];
+    // max(b, 0): NaN entries are copied, as they take no part in sumPos.
+    for (int i = 0; i < n; ++i) x[i] = b[i] < 0 ? 0.0 : b[i];
     return;
   }
   const double theta = pivotThreshold(x, nPos, tau, sumPos);
   if (theta == std::numeric_limits<double>::infinity()) {
     shareAmongInfinite(b, n, tau, x);
-  } else {
-    writeProjection(b, n, theta, x);
+    return;
+  }
+  // The bracket's threshold can leave an entry a unit of its last bit above
+  // it where tau is below that unit (the pivot the lower of two near-equal
+  // entries whose excess cancels to 0): the guard raises it into the ball.
+  if (!surelyInBall(writeProjection(b, n, theta, x), n, tau)) {
+    settleInBall(x, nullptr, n, tau, theta,
+                 [&](double raised) { writeProjection(b, n, raised, x); });
   }
 }
 

@@ -52,14 +52,17 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
 
 // Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN
 // entries included), for every i < n. Long vectors are stored around the
-// caches.
-void writeProjection(const double* b, int n, double theta, double* x);
+// caches. Returns the sum of the x[i] in lanes (ballGuard.h).
+double writeProjection(const double* b, int n, double theta, double* x);
 
 // The whole projection of b[0..n-1] into x[0..n-1]; every x[i] is written.
-// - tau >= sum of the positive entries: x is an exact copy of b (zero,
-//   negative and NaN entries included); this holds for tau = +Inf;
-// - otherwise x_i = max(b_i - theta, 0), NaN entries giving 0; with entries of
-//   +Inf, the limit of shareAmongInfinite (extremeEntries.h);
+// - tau >= sum of the positive entries: x = max(b, 0), the copy of b with its
+//   negative entries set to +0 (zero and NaN entries copied); this holds for
+//   tau = +Inf;
+// - otherwise x_i = max(b_i - theta, 0), NaN entries giving 0, with theta
+//   raised where rounding left x outside the ball (settleInBall,
+//   ballGuard.h); with entries of +Inf, the limit of shareAmongInfinite
+//   (extremeEntries.h);
 // - a NaN tau gives NaN in all n entries; a negative tau counts as 0.
 // x is the search's workspace as well (b and x must not overlap).
 void projectByPivot(const double* b, int n, double tau, double* x);

@@ -10,4 +10,9 @@ void checkVectorAndRadius(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (!isRealScalar(prhs[1])) failArgument("Parameter 'tau' has to be a real scalar.");
 }
 
+mxArray* newZerosShapedAs(const mxArray* shape) {
+  return mxCreateNumericArray(mxGetNumberOfDimensions(shape), mxGetDimensions(shape),
+                              mxDOUBLE_CLASS, mxREAL);
+}
+
 }  // namespace quillon

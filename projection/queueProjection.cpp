@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ballGuard.h"
 #include "extremeEntries.h"
 #include "heap.h"
 
@@ -19,6 +20,38 @@ void setZero(double* x, int n) {
 
 void copyValues(const double* from, int n, double* to) {
   if (n > 0) std::memcpy(to, from, sizeof(double) * static_cast<size_t>(n));
+}
+
+// Copies from into to and tells whether no entry is below 0.
+bool copyUnlessNegative(const double* from, int n, double* to) {
+  bool negative = false;
+  for (int i = 0; i < n; ++i) {
+    to[i] = from[i];
+    negative |= from[i] < 0;
+  }
+  return !negative;
+}
+
+// to = max(from, 0): the copy with negative entries set to +0 (-0 and NaN stay).
+void copyNonNegative(const double* from, int n, double* to) {
+  copyValues(from, n, to);
+  clearNegatives(to, n);
+}
+
+// The output x_i = max(b_i - theta, 0), as theta >= b_i gives +0; returns the
+// sum of the x_i in four lanes.
+double shrinkUnweighted(const double* b, int n, double theta, double* x) {
+  return writeInLanes(0, n, [=](int i) { return x[i] = theta >= b[i] ? 0.0 : b[i] - theta; });
+}
+
+// The output x_i = max(b_i - theta d_i, 0), as theta d_i >= b_i gives +0;
+// returns the sum of the d_i x_i in four lanes.
+double shrinkWeighted(const double* b, const double* d, int n, double theta, double* x) {
+  return writeInLanes(0, n, [=](int i) {
+    const double p = theta * d[i];
+    x[i] = p >= b[i] ? 0.0 : b[i] - p;
+    return d[i] * x[i];
+  });
 }
 
 // The limit of the weighted projection as the entries b_i = +Inf grow without
@@ -138,9 +171,11 @@ bool excessAbove(const double* b, const double* d, int n, int e, double tau) {
 
 int projectDWide(double* x, const double* b, double* dWork, const double* d, double tau, int n) {
   WideSum total{0.0, 0};
-  for (int i = 0; i < n; ++i) addProduct(&total, b[i], d[i]);
+  for (int i = 0; i < n; ++i) {
+    if (b[i] > 0) addProduct(&total, b[i], d[i]);
+  }
   if (!exceeds(total, tau)) {
-    copyValues(b, n, x);
+    copyNonNegative(b, n, x);
     return 0;
   }
   // theta lies in [2^lo, 2^hi): every positive ratio is below 2^2100 and
@@ -149,8 +184,10 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
   int hi = 2100;
   while (hi - lo > 1) {
     const int mid = lo + (hi - lo) / 2;
-    if (excessAbove(b, d, n, mid, tau)) lo = mid;
-    else hi = mid;
+    if (excessAbove(b, d, n, mid, tau))
+      lo = mid;
+    else
+      hi = mid;
   }
   const int a = lo - 500;
   // Keys: ratios times 2^-A, at most the largest double; the search stops at
@@ -165,8 +202,8 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
   }
   heapBuildPaired(n, x, dWork);
 
-  WideSum f{0.0, 0};  // sum of b_k d_k over the removed entries
-  WideSum w{0.0, 0};  // sum of d_k^2
+  WideSum f{0.0, 0};   // sum of b_k d_k over the removed entries
+  WideSum w{0.0, 0};   // sum of d_k^2
   double theta = 0.0;  // times 2^-A
   int h = n;
   int j = 0;
@@ -177,8 +214,8 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
     addProduct(&f, b[k], d[k]);
     addProduct(&w, d[k], d[k]);
     h = heapDeleteMaxPaired(h, x, dWork);
-    const double t = std::ldexp((f.sum - std::ldexp(tau, -f.exponent)) / w.sum,
-                                f.exponent - w.exponent - a);
+    const double t =
+        std::ldexp((f.sum - std::ldexp(tau, -f.exponent)) / w.sum, f.exponent - w.exponent - a);
     if (r <= t) {
       if (j == 1 || r > theta) theta = t;  // as in projectByQueueWeighted
       break;
@@ -186,11 +223,16 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
     theta = t;
   }
   if (!(theta > 0)) theta = 0;  // positive in exact arithmetic once the sum exceeds tau
-  for (int i = 0; i < n; ++i) {
-    const Split sd = split(d[i]);
-    const double p = std::ldexp(theta * sd.mantissa, a + sd.exponent);  // theta * d_i
-    x[i] = p >= b[i] ? 0.0 : b[i] - p;
-  }
+  auto write = [&](double scaledTheta) {
+    for (int i = 0; i < n; ++i) {
+      const Split sd = split(d[i]);
+      const double p = std::ldexp(scaledTheta * sd.mantissa, a + sd.exponent);  // theta * d_i
+      x[i] = p >= b[i] ? 0.0 : b[i] - p;
+    }
+  };
+  write(theta);
+  // This path is rare and costs O(n log n) already: the guard always looks.
+  settleInBall(x, d, n, tau, theta, write);
   return j;
 }
 
@@ -201,16 +243,19 @@ int projectByQueue(double* x, const double* b, double tau, int n) {
     setZero(x, n);
     return 0;
   }
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += b[i];
+  bool hasNegative = false;
+  double s = nonNegativeSum(b, n, &hasNegative);
   double tauScaled = tau;
   // Partial sums past the largest double give an infinite sum for finite
   // entries, whatever the true one: it is formed again on scaled entries.
   if (std::isinf(s) && allFinite(b, n)) {
-    s = scaledSumInOrder(b, n);
+    s = nonNegativeSum(b, n, &hasNegative, kLargeScale);
     tauScaled = kLargeScale * tau;
   }
-  if (s <= tauScaled) return 0;  // x already holds b
+  if (s <= tauScaled) {
+    if (hasNegative) clearNegatives(x, n);  // x holds b: max(b, 0)
+    return 0;
+  }
   if (!std::isfinite(s) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
     shareAmongInfinite(b, n, tau, x);
     return 0;
@@ -228,11 +273,15 @@ int projectByQueue(double* x, const double* b, double tau, int n) {
     j = heapWalk(x, n, kLargeScale * tau, kLargeScale, &theta, &overflowed);
     theta /= kLargeScale;
   }
-  for (int i = 0; i < n; ++i) x[i] = theta >= b[i] ? 0.0 : b[i] - theta;
+  if (!surelyInBall(shrinkUnweighted(b, n, theta, x), n, tau)) {
+    settleInBall(x, nullptr, n, tau, theta,
+                 [&](double raised) { shrinkUnweighted(b, n, raised, x); });
+  }
   return j;
 }
 
-int projectByQueueWeighted(double* x, const double* b, double* dWork, const double* d, double tau, int n) {
+int projectByQueueWeighted(double* x, const double* b, double* dWork, const double* d, double tau,
+                           int n) {
   if (tau < kQueueRadiusFloor) {
     setZero(x, n);
     return 0;
@@ -242,9 +291,20 @@ int projectByQueueWeighted(double* x, const double* b, double* dWork, const doub
     s += x[i] * dWork[i];
     x[i] = x[i] / dWork[i];
   }
+  // What decides is the weighted sum of the entries that are not negative (a
+  // NaN one makes it NaN). With positive weights negative entries only lower
+  // the plain sum, so a plain sum above tau settles the search; one within
+  // tau is the sum that decides when b has no negative entry, and is formed
+  // again without them when it has.
   if (s <= tau) {
-    copyValues(b, n, x);
-    return 0;
+    if (copyUnlessNegative(b, n, x)) return 0;
+    s = 0.0;
+    for (int i = 0; i < n; ++i) s += b[i] < 0 ? 0.0 : b[i] * d[i];
+    if (s <= tau) {
+      clearNegatives(x, n);
+      return 0;
+    }
+    for (int i = 0; i < n; ++i) x[i] = b[i] / dWork[i];  // the ratios again
   }
   if (!std::isfinite(s) && std::isfinite(tau) && shareAmongInfiniteWeighted(b, d, n, tau, x)) {
     return 0;
@@ -284,9 +344,10 @@ int projectByQueueWeighted(double* x, const double* b, double* dWork, const doub
   if (outOfRange && std::isfinite(tau) && allFinite(b, n) && allPositiveAndFinite(d, n)) {
     return projectDWide(x, b, dWork, d, tau, n);
   }
-  for (int i = 0; i < n; ++i) {
-    const double p = theta * d[i];
-    x[i] = p >= b[i] ? 0.0 : b[i] - p;
+  // theta * d_i can round below b_i where the exact product is not: the
+  // guard raises theta until the weighted sum is back within tau.
+  if (!surelyInBall(shrinkWeighted(b, d, n, theta, x), n, tau)) {
+    settleInBall(x, d, n, tau, theta, [&](double raised) { shrinkWeighted(b, d, n, raised, x); });
   }
   return j;
 }

@@ -4,7 +4,9 @@
 // the soft threshold theta is settled; then x_i = max(b_i - theta d_i, 0).
 //
 // Every array holds n doubles. A radius below 2^-52 gives the zero vector; a
-// (weighted) sum of b within the radius gives b itself. With entries of +Inf
+// (weighted) sum of the entries that are not negative within the radius gives
+// max(b, 0), b with its negative entries set to +0 (a NaN entry makes that
+// sum NaN, so such a b always takes the search). With entries of +Inf
 // and a finite radius the result is the projection's limit: those entries
 // share the radius (with weights, those of the smallest weight, each
 // tau / (their number * that weight)), every other entry is 0. Both return
@@ -18,8 +20,10 @@
 // largest double are formed again on scaled entries (projectByQueue), and weights
 // whose squares, products or ratios leave the doubles are handled on split
 // numbers (projectByQueueWeighted), for finite entries and positive finite weights: the
-// result is then a point of the ball within rounding. Nothing is checked or
-// allocated.
+// result is then a point of the ball within rounding. Elsewhere the output
+// x_i = b_i - theta d_i, rounded, is made a point of the ball by settleInBall
+// (ballGuard.h), which raises theta where rounding left the sum above tau.
+// Nothing is checked or allocated.
 #ifndef QUILLON_PROJECTION_QUEUEPROJECTION_H
 #define QUILLON_PROJECTION_QUEUEPROJECTION_H
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "ballGuard.h"
 #include "extremeEntries.h"
 
 namespace quillon {
@@ -93,12 +94,6 @@ void quickSort(double* values, int left, int right) {
   if (left < right) sortWithinDepth(values, left, right, depthLimit(right - left + 1), 0);
 }
 
-double sumInOrder(const double* b, int n) {
-  double total = 0.0;
-  for (int i = 0; i < n; ++i) total += b[i];
-  return total;
-}
-
 namespace {
 
 // The walk of sortedThreshold on the values times `scale`, a power of two,
@@ -136,29 +131,36 @@ double sortedThreshold(const double* sorted, int n, double tau) {
   return thresholdWalk(sorted, n, kLargeScale * tau, kLargeScale, &overflowed) / kLargeScale;
 }
 
-void shrinkByThreshold(const double* b, int n, double theta, double* x) {
-  for (int i = 0; i < n; ++i) x[i] = theta > b[i] ? 0.0 : b[i] - theta;
+double shrinkByThreshold(const double* b, int n, double theta, double* x) {
+  return writeInLanes(0, n, [=](int i) { return x[i] = theta > b[i] ? 0.0 : b[i] - theta; });
 }
 
 void projectBySort(const double* b, int n, double tau, double* x) {
-  double total = sumInOrder(b, n);
+  bool hasNegative = false;
+  double total = nonNegativeSum(b, n, &hasNegative);
   double tauScaled = tau;
   // Partial sums past the largest double give an infinite total for finite
   // entries, whatever the true one: it is formed again on scaled entries.
   if (std::isinf(total) && allFinite(b, n)) {
-    total = scaledSumInOrder(b, n);
+    total = nonNegativeSum(b, n, &hasNegative, kLargeScale);
     tauScaled = kLargeScale * tau;
   }
-  if (tauScaled >= total) return;
-  // An entry of +Inf makes the total +Inf or NaN; with a finite radius the
-  // result is the projection's limit.
+  if (tauScaled >= total) {
+    if (hasNegative) clearNegatives(x, n);
+    return;
+  }
+  // An entry of +Inf makes the total +Inf; with a finite radius the result
+  // is the projection's limit.
   if (!std::isfinite(total) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
     shareAmongInfinite(b, n, tau, x);
     return;
   }
   quickSort(x, 0, n - 1);
   const double theta = sortedThreshold(x, n, tau);
-  shrinkByThreshold(b, n, theta, x);
+  if (!surelyInBall(shrinkByThreshold(b, n, theta, x), n, tau)) {
+    settleInBall(x, nullptr, n, tau, theta,
+                 [&](double raised) { shrinkByThreshold(b, n, raised, x); });
+  }
 }
 
 }  // namespace quillon

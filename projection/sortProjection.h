@@ -32,9 +32,6 @@ void quickSort(double* values, int left, int right);
 // then the others by std::sort.
 void sortDeepRange(double* values, int left, int right);
 
-// b_0 + b_1 + ... + b_{n-1}, in index order from 0.0.
-double sumInOrder(const double* b, int n);
-
 // The soft threshold from sorted[0..n-1], largest first: the walk stops at
 // the first j (1-based) with u_j <= (u_1 + ... + u_j - tau) / j, and theta
 // is the last candidate that did not stop it. When the first one stops it
@@ -44,14 +41,18 @@ double sumInOrder(const double* b, int n);
 double sortedThreshold(const double* sorted, int n, double tau);
 
 // x_i = 0 where theta > b_i, b_i - theta elsewhere, for i < n. x may be b.
-void shrinkByThreshold(const double* b, int n, double theta, double* x);
+// Returns the sum of the x_i in lanes (ballGuard.h).
+double shrinkByThreshold(const double* b, int n, double theta, double* x);
 
 // The projection for a radius at or above the floor. b: n values (input);
 // x: on entry a copy of b's n values, on return the result (in-out). When
-// tau >= the total of b (formed on scaled entries when it passes the
-// largest double), x stays the copy; with entries of +Inf and a finite
-// tau, x is their share of tau (shareAmongInfinite); otherwise x is sorted in
-// place, the threshold found, and the result written from b in b's order.
+// tau >= the sum of the entries that are not negative (formed on scaled
+// entries when it passes the largest double; NaN entries make it NaN), x is
+// max(b, 0): the copy with its negative entries set to +0. With entries of
+// +Inf and a finite tau, x is their share of tau (shareAmongInfinite);
+// otherwise x is sorted in place, the threshold found, the result written
+// from b in b's order, and theta raised where rounding left the result
+// outside the ball (settleInBall, ballGuard.h).
 void projectBySort(const double* b, int n, double tau, double* x);
 
 }  // namespace quillon

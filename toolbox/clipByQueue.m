@@ -2,21 +2,41 @@ function varargout = clipByQueue(varargin)
 %clipByQueue  Projection onto {x >= 0, sum(d.*x) <= tau} by lazy extraction from a max-heap.
 %
 %   x = clipByQueue(b, tau)
-%   returns the Euclidean projection of b onto {x >= 0, sum(x) <= tau}:
-%   x(i) = max(b(i) - theta, 0), where the soft threshold theta >= 0 makes
-%   sum(x) equal tau. The entries of b are made into a max-heap and removed
-%   largest first only until theta is settled, so when a few large entries
-%   settle it most of b is never ordered.
+%   returns the Euclidean projection of the vector b onto
+%   {x >= 0, sum(x) <= tau}, in the shape of b: x = max(b, 0) when tau >=
+%   the sum of the positive entries, otherwise x(i) = max(b(i) - theta, 0),
+%   where the soft threshold theta > 0 makes sum(x) equal tau. The entries
+%   of b are made into a max-heap and removed largest first only until
+%   theta is settled, so when a few large entries settle it most of b is
+%   never ordered.
 %
 %   x = clipByQueue(b, d, tau)
 %   the same with positive weights d: the projection onto
-%   {x >= 0, sum(d.*x) <= tau}, x(i) = max(b(i) - theta*d(i), 0). The ratios
-%   b./d are heaped instead of b. An empty d (of any class or shape) is the
-%   same as leaving it out.
+%   {x >= 0, sum(d.*x) <= tau}, x = max(b, 0) when tau >= sum(d.*max(b, 0)),
+%   otherwise x(i) = max(b(i) - theta*d(i), 0). The ratios b./d are heaped
+%   instead of b. An empty d (of any class or shape) is the same as leaving
+%   it out.
+%
+%   The contract of clipByOrder, clipByQueue and clipByPivot
+%     b takes part as the vector b(:), all of its elements, and x has the
+%     shape of b; clipByQueue accepts vectors only (a row, a column or a
+%     scalar: a matrix gets "Parameter 'b' has to be a double vector."), the
+%     other two any shape. Negative entries give 0 on every path. Every
+%     finite input gives a point of the set: x >= 0 and sum(d.*x), added in
+%     index order, is at most tau * (1 + 2^-40 + numel(b) * eps), the
+%     rounding of a sum; where the rounded b(i) - theta*d(i) would leave more
+%     (near-equal entries against a tau below their spacing, huge entries
+%     against a small tau, theta*d(i) rounding below b(i)), theta is raised
+%     by a few units of its last bit until sum(d.*x) <= tau. The three
+%     differ only at the edges, each on purpose: the radius floor
+%     (clipByOrder 1e-14, clipByQueue 2^-52, clipByPivot none), a negative
+%     tau (zeros in clipByOrder, an error here and in clipByPivot), and NaN
+%     entries (NaN poisons the sum here and in clipByOrder; in clipByPivot a
+%     NaN entry counts as not positive).
 %
 %   [x, nExtracted] = clipByQueue(...)
 %   also returns the number of entries removed from the heap, as a double:
-%   0 when x is all zeros or a copy of b (see below); otherwise the number
+%   0 when x is all zeros or max(b, 0) (see below); otherwise the number
 %   of steps of the threshold search, including the entry whose test ended
 %   it, or numel(b) when no test ended it.
 %
@@ -34,10 +54,12 @@ function varargout = clipByQueue(varargin)
 %
 %   Results
 %     x           double, the shape of b. For tau < 2^-52 (eps, also tau = 0):
-%                 all zeros. When sum(b) <= tau (with weights
-%                 sum(b.*d) <= tau), summed over all entries, negative ones
-%                 included: x is b itself. A NaN tau gives NaN everywhere and
-%                 nExtracted = n; tau = Inf gives a copy of b.
+%                 all zeros. When sum(max(b, 0)) <= tau (with weights
+%                 sum(d.*max(b, 0)) <= tau): max(b, 0), so
+%                 clipByQueue([5; -10], 5) is [5; 0] and
+%                 clipByQueue([5; -10], 1) is [1; 0]; for nonnegative b this
+%                 is b itself. A NaN tau gives NaN everywhere and
+%                 nExtracted = n; tau = Inf gives max(b, 0).
 %                 A tau so small beside the largest entry (or ratio) r that
 %                 r - tau rounds to r gives theta = r: x is 0 (with weights,
 %                 0 within rounding), within tau of the projection, and
@@ -51,8 +73,8 @@ function varargout = clipByQueue(varargin)
 %                 products or ratios leave it, are handled on scaled
 %                 numbers: for finite entries and positive weights x stays a
 %                 point of the set within rounding.
-%                 NaN entries make the sum NaN, so b is never returned as it
-%                 is. The heap places them by its comparisons, which a NaN
+%                 NaN entries make the sum of the positive entries NaN, so
+%                 the search always runs. The heap places them by its comparisons, which a NaN
 %                 fails: when a removal meets one, theta and all of x are
 %                 NaN; otherwise NaN entries stay NaN and the others are
 %                 projected (clipByQueue([NaN; 1; 2], 1) is [NaN; 0; 1]).

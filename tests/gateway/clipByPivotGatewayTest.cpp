@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "gatewayHarness.h"
-#include "randomStream.h"
 #include "projectionScalars.h"
+#include "randomStream.h"
 
 namespace quillon::test {
 namespace {
@@ -33,17 +33,19 @@ TEST(ClipByPivotGateway, ShapesAndPaths) {
       {"equal entries", {3, 1}, {2, 2, 2}, 3, {3, 1}, {1, 1, 1}},
       {"tau 0", {3, 1}, {3, 1, 2}, 0, {3, 1}, {0, 0, 0}},
       {"tau -0", {3, 1}, {3, 1, 2}, -0.0, {3, 1}, {0, 0, 0}},
-      {"early copy", {2, 1}, {5, -10}, 6, {2, 1}, {5, -10}},
+      {"early copy: max(b, 0)", {2, 1}, {5, -10}, 6, {2, 1}, {5, 0}},
       {"positive sum decides", {2, 1}, {5, -10}, 1, {2, 1}, {1, 0}},
-      {"no positive entry", {2, 1}, {0, -1}, 0, {2, 1}, {0, -1}},
+      {"no positive entry", {2, 1}, {0, -1}, 0, {2, 1}, {0, 0}},
       {"NaN entries copied", {3, 1}, {kNaN, 3, 1}, 4, {3, 1}, {kNaN, 3, 1}},
       {"NaN entries give 0", {3, 1}, {kNaN, 3, 1}, 1, {3, 1}, {0, 1, 0}},
-      {"row within radius", {1, 3}, {3, 1, 2}, 3, {1, 3}, {3, 0, 0}},
-      {"row: only the first value", {1, 3}, {3, 1, 2}, 1, {1, 3}, {1, 0, 0}},
-      {"matrix: first column", {2, 2}, {3, 1, 5, 7}, 2, {2, 2}, {2, 0, 0, 0}},
-      {"matrix copy: first column", {2, 2}, {3, 1, 5, 7}, 9, {2, 2}, {3, 1, 0, 0}},
-      {"3-D: first two dimensions", {2, 2, 2}, {3, 1, 5, 7, 1, 1, 1, 1}, 2, {2, 2}, {2, 0, 0, 0}},
-      {"NaN radius", {2, 2}, {3, 1, 5, 7}, kNaN, {2, 2}, {kNaN, kNaN, 0, 0}},
+      // b of any shape takes part as b(:), and x has its shape.
+      {"row", {1, 3}, {3, 1, 2}, 3, {1, 3}, {2, 0, 1}},
+      {"row: theta 2", {1, 3}, {3, 1, 2}, 1, {1, 3}, {1, 0, 0}},
+      {"matrix: theta 5", {2, 2}, {3, 1, 5, 7}, 2, {2, 2}, {0, 0, 0, 2}},
+      {"matrix: theta 2", {2, 2}, {3, 1, 5, 7}, 9, {2, 2}, {1, 0, 3, 5}},
+      {"matrix within radius", {2, 2}, {3, -1, 5, 7}, 15, {2, 2}, {3, 0, 5, 7}},
+      {"3-D: theta 5", {2, 2, 2}, {3, 1, 5, 7, 1, 1, 1, 1}, 2, {2, 2, 2}, {0, 0, 0, 2, 0, 0, 0, 0}},
+      {"NaN radius", {2, 2}, {3, 1, 5, 7}, kNaN, {2, 2}, {kNaN, kNaN, kNaN, kNaN}},
       {"+Inf entry", {3, 1}, {1, INFINITY, -INFINITY}, 2, {3, 1}, {0, 2, 0}},
       {"empty column", {0, 1}, {}, 1, {0, 1}, {}},
       {"empty row", {0, 3}, {}, 1, {0, 3}, {}},
@@ -64,7 +66,8 @@ TEST(ClipByPivotGateway, ShapesAndPaths) {
 
 TEST(ClipByPivotGateway, ResultIsSetWithoutRequestedOutputs) {
   Arrays arrays;
-  Outcome out = callDeliverable(kName, 0, {arrays(newDouble({3, 1}, {3, 1, 2})), arrays(newScalar(3))});
+  Outcome out =
+      callDeliverable(kName, 0, {arrays(newDouble({3, 1}, {3, 1, 2})), arrays(newScalar(3))});
   ASSERT_FALSE(out.result.failed) << out.result.message;
   EXPECT_EQ(doublesOf(out[0]), (std::vector<double>{2, 0, 1}));
 }

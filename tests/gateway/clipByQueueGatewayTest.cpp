@@ -57,7 +57,8 @@ TEST(ClipByQueueGateway, MessagesInOrderOfPrecedence) {
       {1, {b, a(newDouble({1, 1, 3}, {1, 1, 1})), tau}, kDMessage},
       {1, {b, a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, kDMessage},
       {1, {b, a(newArray(mxDOUBLE_CLASS, {1, 3}, true)), tau}, kDMessage},
-      {2, {b, a(newDouble({2, 1}, {1, 1})), badTau},
+      {2,
+       {b, a(newDouble({2, 1}, {1, 1})), badTau},
        "Parameters 'b' and 'd' have to be of equal length."},
       {2, {b, badTau}, kTauMessage},
   };
@@ -72,9 +73,12 @@ TEST(ClipByQueueGateway, RadiusMustBeOneNonNegativeNumber) {
   mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
   mxArray* d = a(newDouble({3, 1}, {1, 2, 3}));
   const std::vector<mxArray*> radii = {
-      a(newDouble({0, 0}, {})),        a(newDouble({1, 2}, {1, 1})),
-      a(newScalar(-1)),                a(newScalar(-HUGE_VAL)),
-      a(newInt32({1, 1}, {-2})),       a(newArray(mxCELL_CLASS, {1, 1})),
+      a(newDouble({0, 0}, {})),
+      a(newDouble({1, 2}, {1, 1})),
+      a(newScalar(-1)),
+      a(newScalar(-HUGE_VAL)),
+      a(newInt32({1, 1}, {-2})),
+      a(newArray(mxCELL_CLASS, {1, 1})),
       a(newArray(mxSTRUCT_CLASS, {1, 1})),
   };
   for (mxArray* tau : radii) {
@@ -226,10 +230,10 @@ TEST(ClipByQueueGateway, RadiusEdgeValues) {
     Values x;  // NaN: every entry NaN
     double nExtracted;
   } cases[] = {
-      {a(newScalar(-0.0)), {0, 0, 0}, 0},              // -0 is not below 0, but below the floor
-      {a(newScalar(HUGE_VAL)), {3, -1, 2}, 0},         // a copy of b
+      {a(newScalar(-0.0)), {0, 0, 0}, 0},      // -0 is not below 0, but below the floor
+      {a(newScalar(HUGE_VAL)), {3, 0, 2}, 0},  // max(b, 0)
       {a(newScalar(std::nan(""))), {NAN, NAN, NAN}, 3},
-      {a(newInt32({1, 1}, {3})), {2, 0, 1}, 3},          // read through the host's scalar read
+      {a(newInt32({1, 1}, {3})), {2, 0, 1}, 3},  // read through the host's scalar read
   };
   for (const Case& c : cases) {
     for (bool weighted : {false, true}) {

@@ -9,15 +9,18 @@ function test_clipByOrder()
   assert(b, [3; 1; 2]);
 
   % The call forms of the help text.
-  assert(clipByOrder([5; -10], 1), [5; -10]);          % total within tau: the copy
-  assert(clipByOrder([3 1 2], 0), 0);                  % below the floor: zeros(n, 1), n = 1
-  assert(clipByOrder([3 10; 1 20; 2 30], 3), [2 10; 0 20; 1 30]);
+  assert(clipByOrder([5; -10], 1), [1; 0]);            % only the positive entries count
+  assert(clipByOrder([5; -10], 5), [5; 0]);            % within tau: max(b, 0)
+  assert(clipByOrder([3 1 2], 0), [0 0 0]);            % below the floor: zeros of b's shape
+  assert(clipByOrder([3 1 2], 3), [2 0 1]);            % a row takes part whole
+  assert(clipByOrder([3 10; 1 20; 2 30], 3), [0 0; 0 0; 0 3]);   % as b(:)
   assert(clipByOrder([1; Inf; -2], 1), [0; 1; 0]);        % +Inf entries share tau
   assert(clipByOrder([Inf; 5; Inf], 3), [1.5; 0; 1.5]);
   assert(all(isnan(clipByOrder(b, NaN))));
   assert(size(clipByOrder(zeros(0, 1), 1)), [0 1]);
-  assert(clipByOrder(zeros(1, 0), 0), 0);            % below the floor: b is not read
-  assert(clipByOrder(zeros(3, 0), 1e-15), zeros(3, 1));
+  assert(size(clipByOrder(zeros(1, 0), 0)), [1 0]);   % below the floor: b is not read
+  assert(size(clipByOrder(zeros(3, 0), 1e-15)), [3 0]);
+  assert(size(clipByOrder(zeros(3, 0), 1)), [3 0]);
 
   % A radius that vanishes against the largest entry in rounding: the first
   % step of the walk ends it, with its candidate (the largest entry) as theta.
@@ -36,7 +39,7 @@ function test_clipByOrder()
 
   % Bad calls raise an error with the identifier and the session goes on.
   bad = {{b}, {int32(b), 3}, {sparse(b), 3}, {complex(b), 3}, {b, [1 2]}, {b, '3'}, ...
-         {b, 3i}, {b, {3}}, {b, struct()}, {b, @sin}, {zeros(3, 0), 1}};
+         {b, 3i}, {b, {3}}, {b, struct()}, {b, @sin}};
   for k = 1:numel(bad)
     try
       clipByOrder(bad{k}{:});

@@ -9,13 +9,13 @@ function test_clipByPivot()
   assert(b, [3; 1; 2]);
 
   % The call forms of the help text.
-  assert(clipByPivot([5; -10], 6), [5; -10]);          % within tau: the copy
+  assert(clipByPivot([5; -10], 6), [5; 0]);            % within tau: max(b, 0)
   assert(clipByPivot([5; -10], 1), [1; 0]);            % only positive entries count
   assert(clipByPivot([2; 2; 2], 3), [1; 1; 1]);
   assert(clipByPivot(b, 0), [0; 0; 0]);
   assert(clipByPivot(b, Inf), b);
-  assert(clipByPivot([3 1 2], 1), [1 0 0]);            % a row: n = 1
-  assert(clipByPivot([3 10; 1 20; 2 30], 3), [2 0; 0 0; 1 0]);
+  assert(clipByPivot([3 1 2], 3), [2 0 1]);            % a row takes part whole
+  assert(clipByPivot([3 10; 1 20; 2 30], 3), [0 0; 0 0; 0 3]);   % as b(:)
   assert(clipByPivot([NaN; 3; 1], 1), [0; 1; 0]);
   assert(clipByPivot([NaN; 3; 1], 4), [NaN; 3; 1]);
   assert(clipByPivot([Inf; 5; Inf], 3), [1.5; 0; 1.5]);
@@ -42,7 +42,7 @@ function test_clipByPivot()
   % end gives exactly 0 (the formula alone would leave 2.8e-17 there).
   x = clipByPivot([0.2; 0.1; 0.9], 0.9);
   assert(x(2) == 0 && x(1) == 0.2 - 0.1 && x(3) == 0.9 - 0.1);
-  assert(clipByPivot([-1; -2], 0), [-1; -2]);     % nothing positive: the copy
+  assert(clipByPivot([-1; -2], 0), [0; 0]);       % nothing positive: max(b, 0)
   assert(clipByPivot([NaN; 1; 2], 1), [0; 0; 1]);  % NaN entries are not listed
 
   % A radius of any numeric class or logical is its value.

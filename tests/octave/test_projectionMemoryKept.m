@@ -75,7 +75,6 @@ function fail(name, count)
   matrix = [1 2; 3 4];
   short = [1; 2];
   text = 'x';
-  noValues = zeros(3, 0);
   failures = 0;
   for k = 1:count
     try
@@ -85,7 +84,7 @@ function fail(name, count)
             case 0, clipByOrder(bInt, 3);
             case 1, clipByOrder(b, text);
             case 2, clipByOrder(b);
-            otherwise, clipByOrder(noValues, 1);
+            otherwise, clipByOrder(b, [1 2]);
           end
         case 'clipByQueue'
           switch mod(k, 5)

@@ -1,5 +1,3 @@
-#include "pivotProjection.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "pivotProjection.h"
 #include "sameBits.h"
 
 namespace quillon {
@@ -111,27 +110,29 @@ TEST(PivotProjection, WorkedExamples) {
       {"tau 0", {3, 1, 2}, 0, {0, 0, 0}},
       {"single entry", {5}, 2, {2}},
       {"negative entries end at 0", {3, 2, -1}, 1, {1, 0, 0}},
-      {"early copy", {5, -10}, 6, {5, -10}},
+      {"early copy: max(b, 0)", {5, -10}, 6, {5, 0}},
       {"only positive entries count", {5, -10}, 1, {1, 0}},
       {"copy at equality", {3, 1, 2}, 6, {3, 1, 2}},
-      {"no positive entry", {0, -1}, 0, {0, -1}},
+      {"no positive entry", {0, -1}, 0, {0, 0}},
       {"empty", {}, 1, {}},
       {"NaN entries copied", {kNaN, 3, 1}, 10, {kNaN, 3, 1}},
       {"NaN entries give 0", {kNaN, 3, 1}, 1, {0, 1, 0}},
-      {"infinite radius copies", {kInf, 5, -1}, kInf, {kInf, 5, -1}},
+      {"infinite radius: max(b, 0)", {kInf, 5, -1}, kInf, {kInf, 5, 0}},
       {"+Inf takes the radius", {kInf, 5, -1}, 3, {3, 0, 0}},
       {"+Inf entries share it", {kInf, 1, kInf}, 1, {0.5, 0, 0.5}},
       {"-Inf is a negative entry", {-kInf, 3, 1}, 1, {0, 1, 0}},
-      {"-Inf copied", {-kInf, 3, 1}, 10, {-kInf, 3, 1}},
+      {"-Inf on the copy path gives 0", {-kInf, 3, 1}, 10, {0, 3, 1}},
       {"NaN radius", {3, -1, kNaN}, kNaN, {kNaN, kNaN, kNaN}},
       {"negative radius as 0", {3, 1, 2}, -1, {0, 0, 0}},
-      {"negative radius, nothing positive", {0, -1}, -1, {0, -1}},
+      {"negative radius, nothing positive", {0, -1}, -1, {0, 0}},
       {"subnormal entries", {3 * tiny, tiny, 2 * tiny}, 3 * tiny, {2 * tiny, 0, tiny}},
       // theta is held at the bracket's lower end, 0.1, which gives exactly 0
       // where the formula's 0.09999999999999997 would leave 2.8e-17.
       {"entry at the bracket's lower end", {0.2, 0.1, 0.9}, 0.9, {0.1, 0, 0.8}},
-      {"tau 0 without a positive entry: the copy", {-1, -2}, 0, {-1, -2}},
-      {"sum overflows", {0x1p1023, 0x1p1023, 0x1p1023, 0x1p1023}, 0x1p1022,
+      {"tau 0 without a positive entry: zeros", {-1, -2}, 0, {0, 0}},
+      {"sum overflows",
+       {0x1p1023, 0x1p1023, 0x1p1023, 0x1p1023},
+       0x1p1022,
        {0x1p1020, 0x1p1020, 0x1p1020, 0x1p1020}},
   };
   for (const Case& c : cases) {
@@ -169,10 +170,10 @@ TEST(PivotProjection, CollectListsStrictlyPositiveEntriesInOrder) {
 
 TEST(PivotProjection, ThresholdEdges) {
   const std::vector<double> b = {3, 1, 2};
-  EXPECT_EQ(threshold(b, 6), 0);       // within the radius
+  EXPECT_EQ(threshold(b, 6), 0);  // within the radius
   EXPECT_EQ(threshold(b, 100), 0);
-  EXPECT_EQ(threshold(b, 0), 3);       // the largest entry
-  EXPECT_EQ(threshold(b, -2), 3);      // as 0
+  EXPECT_EQ(threshold(b, 0), 3);   // the largest entry
+  EXPECT_EQ(threshold(b, -2), 3);  // as 0
   EXPECT_TRUE(std::isnan(threshold(b, kNaN)));
   EXPECT_EQ(threshold({kInf, 2}, 1), kInf);
   EXPECT_EQ(threshold({-1, 0}, 1), 0);  // nothing listed
@@ -246,9 +247,9 @@ TEST(PivotProjection, DrawsDoNotChangeTheThreshold) {
     // With exact sums theta = pivot - q rounds twice, with q below the pivot:
     // within two ulps of that entry. Otherwise the rounding of a sum of nPos
     // entries (random-walk size), shared among the active ones.
-    const double allowed = c.exactSums ? 2 * (std::nextafter(entryAbove, kInf) - entryAbove)
-                                       : 4 * std::sqrt(static_cast<double>(l.nPos)) *
-                                             DBL_EPSILON * l.sumPos / nActive;
+    const double allowed =
+        c.exactSums ? 2 * (std::nextafter(entryAbove, kInf) - entryAbove)
+                    : 4 * std::sqrt(static_cast<double>(l.nPos)) * DBL_EPSILON * l.sumPos / nActive;
     double lowest = kInf, highest = -kInf;
     for (unsigned seed = 1; seed <= 200; ++seed) {
       std::srand(seed);
@@ -272,26 +273,26 @@ TEST(PivotProjection, DrawsDoNotChangeTheThreshold) {
 // Vectors whose sums round differently in different orders.
 std::vector<std::vector<double>> roundingVectors() {
   std::vector<std::vector<double>> vectors;
-  vectors.push_back(std::vector<double>(500, 0.1));                       // all equal
+  vectors.push_back(std::vector<double>(500, 0.1));  // all equal
   std::vector<double> ties(600, 0.1);
   for (size_t i = 0; i < ties.size(); i += 3) ties[i] = 0.3;
   for (size_t i = 1; i < ties.size(); i += 7) ties[i] = -0.2;
-  vectors.push_back(ties);                                                // few distinct values
+  vectors.push_back(ties);  // few distinct values
   std::vector<double> plateau(300, 0.7);
   for (int k = 0; k < 30; ++k) plateau[static_cast<size_t>(7 * k)] = 1 + k / 29.0;
-  vectors.push_back(plateau);                                             // ties below a few
+  vectors.push_back(plateau);  // ties below a few
   std::mt19937 generator(42);
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<double> uniform(400);
   for (double& v : uniform) v = unit(generator) - 0.1;
-  vectors.push_back(uniform);                                             // distinct values
+  vectors.push_back(uniform);  // distinct values
   std::vector<double> spread;
   const double magnitudes[] = {1e300, 1e16, 1, 1e-8, 1e-300, 5e-324};
   for (int k = 0; k < 300; ++k) spread.push_back(magnitudes[k % 6] * (1 + unit(generator)));
-  vectors.push_back(spread);                                              // huge and tiny
+  vectors.push_back(spread);  // huge and tiny
   std::vector<double> nearMax(50);
   for (double& v : nearMax) v = DBL_MAX * (0.5 + 0.5 * unit(generator));
-  vectors.push_back(nearMax);                                             // past the double range
+  vectors.push_back(nearMax);  // past the double range
   return vectors;
 }
 
@@ -339,7 +340,9 @@ TEST(PivotProjection, AdversarialRoundingEndsWithinRounding) {
         std::srand(seed + 1000);
         const std::vector<double> x = project(b, tau);
         if (tau >= l.sumPos) {
-          ASSERT_TRUE(sameValues(x, b));
+          std::vector<double> clipped(b);
+          for (double& v : clipped) v = v < 0 ? 0.0 : v;
+          ASSERT_TRUE(sameValues(x, clipped));
           continue;
         }
         long double sumX = 0;
@@ -359,8 +362,8 @@ TEST(PivotProjection, AdversarialRoundingEndsWithinRounding) {
 
 // The pass as a loop of exchanges, and the largest entry below the pivot
 // found on the way (from 0, so that only positive entries count).
-void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater,
-                    int* nGreaterEq, double* largestBelow) {
+void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
+                    double* largestBelow) {
   int g = lo, e = lo;
   double largest = 0;
   for (int s = lo; s <= hi; ++s) {
@@ -395,8 +398,8 @@ void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater,
                  &expectedBelow);
   double expectedSum = 0.25, actualSum = 0.25;
   for (int t = lo; t < lo + expectedGreater; ++t) expectedSum += 0.5 * expected[t];
-  partitionAround(pivot, lo, hi, actual.data(), &actualGreater, &actualGreaterEq, &actualBelow,
-                  0.5, &actualSum);
+  partitionAround(pivot, lo, hi, actual.data(), &actualGreater, &actualGreaterEq, &actualBelow, 0.5,
+                  &actualSum);
   if (!test::sameBits(expected, actual)) return ::testing::AssertionFailure() << "slots differ";
   if (expectedGreater != actualGreater || expectedGreaterEq != actualGreaterEq) {
     return ::testing::AssertionFailure() << "counts differ";
@@ -405,8 +408,8 @@ void plainPartition(double pivot, int lo, int hi, double* listed, int* nGreater,
     return ::testing::AssertionFailure() << "largest entry below differs";
   }
   if (!test::sameBits({expectedSum}, {actualSum})) {
-    return ::testing::AssertionFailure() << "sums differ: " << expectedSum << " against "
-                                         << actualSum;
+    return ::testing::AssertionFailure()
+           << "sums differ: " << expectedSum << " against " << actualSum;
   }
   return ::testing::AssertionSuccess();
 }
@@ -420,13 +423,13 @@ TEST(PivotProjection, PartitionPassLeavesTheSlotsOfThePlainExchanges) {
     std::vector<double> listed(static_cast<size_t>(n));
     for (double& v : listed) {
       v = generator() % 3 == 0 ? values[generator() % 11]
-                                : static_cast<double>(static_cast<int>(generator() % 7));
+                               : static_cast<double>(static_cast<int>(generator() % 7));
     }
     const int lo = static_cast<int>(generator() % n);
     const int hi = lo + static_cast<int>(generator() % (n - lo));
     // Pivots from the range (as the search draws them), and from outside it.
-    const double pivot = trial % 5 == 0 ? values[generator() % 11]
-                                        : listed[lo + generator() % (hi - lo + 1)];
+    const double pivot =
+        trial % 5 == 0 ? values[generator() % 11] : listed[lo + generator() % (hi - lo + 1)];
     int nGreater = 0, nGreaterEq = 0;
     double largestBelow = 0;
     plainPartition(pivot, lo, hi, std::vector<double>(listed).data(), &nGreater, &nGreaterEq,
@@ -443,8 +446,8 @@ TEST(PivotProjection, PartitionPassLeavesTheSlotsOfThePlainExchanges) {
 TEST(PivotProjection, PartitionPassWithManyTiesLeavesTheSlotsOfThePlainExchanges) {
   struct Case {
     const char* what;
-    int distinct;    // entries 1 .. distinct (and -0.0 / +0.0 with zeros)
-    int runLength;   // the longest run of one value
+    int distinct;   // entries 1 .. distinct (and -0.0 / +0.0 with zeros)
+    int runLength;  // the longest run of one value
     bool zeros;
   } cases[] = {
       {"two values", 2, 1, false},
@@ -462,7 +465,8 @@ TEST(PivotProjection, PartitionPassWithManyTiesLeavesTheSlotsOfThePlainExchanges
         double entry = value;
         if (c.zeros && value == 1) entry = generator() % 2 ? 0.0 : -0.0;
         const int run = 1 + static_cast<int>(generator() % c.runLength);
-        for (int k = 0; k < run && static_cast<int>(listed.size()) < n; ++k) listed.push_back(entry);
+        for (int k = 0; k < run && static_cast<int>(listed.size()) < n; ++k)
+          listed.push_back(entry);
       }
       const int lo = static_cast<int>(generator() % n);
       const int hi = lo + static_cast<int>(generator() % (n - lo));
@@ -487,7 +491,8 @@ double plainThreshold(std::vector<double> listed, double tau) {
     const int k = static_cast<int>(unit * len);
     return listed[static_cast<size_t>(lo + (k < len ? k : len - 1))];
   };
-  auto bracket = [](double pivot, double nextBelow, double excessAtPivot, double tau, int nAtLeast) {
+  auto bracket = [](double pivot, double nextBelow, double excessAtPivot, double tau,
+                    int nAtLeast) {
     return std::min(std::max(pivot - (tau - excessAtPivot) / nAtLeast, nextBelow), pivot);
   };
   int lo = 0, hi = nPos - 1;

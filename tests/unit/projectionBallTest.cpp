@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "queueProjection.h"
 #include "pivotProjection.h"
+#include "queueProjection.h"
 #include "sortProjection.h"
 
 namespace quillon {
@@ -44,7 +44,8 @@ Values byQueue(const Values& b, double tau) {
 Values byQueueWeighted(const Values& b, const Values& d, double tau) {
   Values x = b;
   Values dWork = d;
-  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau,
+                         static_cast<int>(b.size()));
   return x;
 }
 
@@ -54,14 +55,15 @@ Values byPivot(const Values& b, double tau) {
   return x;
 }
 
-// The projection of b >= 0 onto {x >= 0, sum d_i x_i <= tau} in long double:
+// The projection of b onto {x >= 0, sum d_i x_i <= tau} in long double:
 // ratios b_i / d_i largest first, theta = (sum b_k d_k - tau) / sum d_k^2 over
-// the largest k ratios above their own theta; b itself when it fits.
+// the largest k ratios above their own theta; max(b, 0) when that fits.
 std::vector<Wide> reference(const Values& b, const Values& d, double tau) {
   const size_t n = b.size();
   Wide fit = 0;
-  for (size_t i = 0; i < n; ++i) fit += static_cast<Wide>(b[i]) * d[i];
-  std::vector<Wide> x(b.begin(), b.end());
+  for (size_t i = 0; i < n; ++i) fit += std::max(static_cast<Wide>(b[i]), Wide(0)) * d[i];
+  std::vector<Wide> x;
+  for (double v : b) x.push_back(std::max(static_cast<Wide>(v), Wide(0)));
   if (fit <= tau) return x;
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), 0);
@@ -89,6 +91,25 @@ std::vector<Wide> reference(const Values& b, const Values& d, double tau) {
   return x;
 }
 
+// The set in floating point: the products d_i x_i added in index order from
+// 0, as a user adds them, at most tau * (1 + 2^-40 + n eps): tau up to the
+// rounding of an n-term sum and a margin of 2^-40 that the results of the
+// plain algorithms keep wherever tau is not tiny beside the entries. A sum
+// past the largest double is formed on products scaled by 2^-64.
+bool inTheSet(const Values& x, const Values& d, double tau) {
+  const size_t n = x.size();
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += d[i] * x[i];
+  double scale = 1;
+  if (std::isinf(sum)) {
+    scale = 0x1p-64;
+    sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += (scale * d[i]) * x[i];
+  }
+  const double bound = scale * tau * (1 + 0x1p-40 + static_cast<double>(n) * DBL_EPSILON);
+  return sum <= bound;
+}
+
 // x is finite, nonnegative, within `rounding` of the reference entry by entry
 // (times d_i, the size that enters the constraint) and its weighted sum at
 // most tau + n * rounding. `rounding` is that of sums of the n products
@@ -111,6 +132,7 @@ void expectInBall(const char* kernel, const Values& b, const Values& d, double t
     sum += static_cast<Wide>(x[i]) * d[i];
   }
   EXPECT_LE(sum, tau + n * rounding) << kernel << where;
+  EXPECT_TRUE(inTheSet(x, d, tau)) << kernel << where;
 }
 
 void expectAllInBall(const Values& b, double tau, const std::string& where) {
@@ -154,9 +176,7 @@ TEST(ProjectionBall, PartialSumsPastTheLargestDouble) {
   cases[1].b.resize(1000);
   for (int i = 0; i < 1000; ++i) cases[1].b[static_cast<size_t>(i)] = 1e305 * (i + 1);
   for (const Case& c : cases) {
-    if (c.b[0] > 0 && c.b.back() >= 0) {
-      expectAllInBall(c.b, c.tau, std::string(": ") + c.what);
-    }
+    expectAllInBall(c.b, c.tau, std::string(": ") + c.what);
     for (const Values& x : {byOrder(c.b, c.tau), byQueue(c.b, c.tau), byPivot(c.b, c.tau)}) {
       Wide sum = 0;
       for (double v : x) {
@@ -172,10 +192,11 @@ TEST(ProjectionBall, PartialSumsPastTheLargestDouble) {
        {byOrder(threeLarge, 1e308), byQueue(threeLarge, 1e308), byPivot(threeLarge, 1e308)}) {
     for (double v : x) EXPECT_NEAR(v, 1e308 / 3, 1e308 * 1e-15);
   }
-  // A total that overflows only on the way, with the true one within tau: the copy.
+  // A total that cancels to 0 is not what counts: the positive part, far
+  // outside the radius, is projected (theta rounds to DBL_MAX, x to 0).
   const Values cancel = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
-  EXPECT_EQ(byOrder(cancel, 1), cancel);
-  EXPECT_EQ(byQueue(cancel, 1), cancel);
+  EXPECT_EQ(byOrder(cancel, 1), Values(4, 0.0));
+  EXPECT_EQ(byQueue(cancel, 1), Values(4, 0.0));
 }
 
 TEST(ProjectionBall, WeightsWhoseSquaresLeaveTheDoubles) {
@@ -203,16 +224,15 @@ TEST(ProjectionBall, WeightsWhoseSquaresLeaveTheDoubles) {
       sum += static_cast<Wide>(x[i]) * c.d[i];
     }
     EXPECT_LE(sum, c.tau * (1 + 1e-12)) << c.what;
-    if (std::all_of(c.b.begin(), c.b.end(), [](double v) { return v >= 0; })) {
-      expectInBall("clipByQueue", c.b, c.d, c.tau, kQueueRadiusFloor, x, std::string(": ") + c.what);
-    }
+    expectInBall("clipByQueue", c.b, c.d, c.tau, kQueueRadiusFloor, x, std::string(": ") + c.what);
   }
   // (1e200, 1e200) with weights (1e200, 1e200) and radius 1: theta = 1 - 5e-401,
   // each entry 5e-201; in double theta rounds to 1 and the entries to 0.
   const Values x = byQueueWeighted({1e200, 1e200}, {1e200, 1e200}, 1);
   EXPECT_EQ(x, (Values{0, 0}));
-  // Products cancel to 1, within the radius 2: the copy of b.
-  EXPECT_EQ(byQueueWeighted({1e300, -1e300, 1}, {1e10, 1e10, 1}, 2), (Values{1e300, -1e300, 1}));
+  // Products cancel to 1, but the positive ones are far outside the radius 2:
+  // projected, x_1 = 2e-10 rounding to 0 beside 1e300.
+  EXPECT_EQ(byQueueWeighted({1e300, -1e300, 1}, {1e10, 1e10, 1}, 2), (Values{0, 0, 0}));
 }
 
 // Magnitudes 10^U(lo, hi), as doubles.
@@ -264,6 +284,83 @@ TEST(ProjectionBall, RandomEntriesAndRadiiOverTheWholeRange) {
     if (HasFailure()) return;
   }
   EXPECT_GT(projected, 3000);
+}
+
+// Near-ties: entries equal or one to a few units of the last bit apart
+// (for the weights: ratios b_i / d_i so), against radii from far below that
+// spacing to far above it, at magnitudes from 1e-300 to 1e300, and for
+// clipByPivot under many states of the generator. Each of these once left a
+// result outside the set: the pivot the lower of two near-equal entries,
+// whose excess cancelled to 0, or theta * d_i rounding below b_i.
+TEST(ProjectionBall, NearTiesStayInTheSet) {
+  const double eps = DBL_EPSILON;
+  const double magnitudes[] = {1, 3.7, 1e30, 1e-30, 1e300, 1e-300};
+  const double radii[] = {1e-20, 1e-17, 0.5 * eps, eps, 2 * eps, 3 * eps, 1e-14, 1e-10, 0.3};
+  const int offsets[] = {0, 0, 1, 2, 15, 16, -1};  // units of eps, ties twice as likely
+  const double weights[] = {1, 49, 0.1, 2.3285915902340228, 0.53052837486381454};
+  std::mt19937_64 generator(23);
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  std::uniform_real_distribution<double> anyWeight(0.1, 10);
+  int calls = 0;
+  for (double v : magnitudes) {
+    for (int trial = 0; trial < 40; ++trial) {
+      const int n = 2 + pick(generator) % 11;
+      Values b(static_cast<size_t>(n)), d(b.size());
+      for (size_t i = 0; i < b.size(); ++i) {
+        b[i] = v * (1 + offsets[pick(generator) % 7] * eps);
+        if (pick(generator) % 9 == 0) b[i] = -b[i];  // signed input as well
+        d[i] = trial % 2 ? weights[pick(generator) % 5] : anyWeight(generator);
+      }
+      // Ratios near-tied: b_i = v d_i (1 + k eps), rounded.
+      Values bRatio(b.size());
+      for (size_t i = 0; i < b.size(); ++i) bRatio[i] = b[i] * d[i];
+      for (double relative : radii) {
+        for (double tau : {relative * v, relative}) {
+          const std::string where = describe(b, d, tau);
+          const Values ones(b.size(), 1.0);
+          expectInBall("clipByOrder", b, ones, tau, kSortRadiusFloor, byOrder(b, tau), where);
+          expectInBall("clipByQueue", b, ones, tau, kQueueRadiusFloor, byQueue(b, tau), where);
+          for (unsigned seed = 1; seed <= 10; ++seed) {
+            std::srand(seed + 97 * static_cast<unsigned>(calls));
+            expectInBall("clipByPivot", b, ones, tau, 0, byPivot(b, tau), where);
+          }
+          expectInBall("clipByQueue, weights", b, d, tau, kQueueRadiusFloor,
+                       byQueueWeighted(b, d, tau), where);
+          expectInBall("clipByQueue, near-tied ratios", bRatio, d, tau, kQueueRadiusFloor,
+                       byQueueWeighted(bRatio, d, tau), describe(bRatio, d, tau));
+          ++calls;
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(calls, 6 * 40 * 9 * 2);
+}
+
+// The faults as they were met, each a point far outside the set before.
+TEST(ProjectionBall, ReportedPointsOutsideTheSet) {
+  const double eps = DBL_EPSILON;
+  const Values nearOne = {1, 1 + eps, 1};
+  const Values huge = {1e30 * (1 + 15 * eps), 1e30 * (1 + 16 * eps), 1e30 * (1 + 15 * eps)};
+  for (unsigned seed = 1; seed <= 1000; ++seed) {
+    std::srand(seed);
+    ASSERT_TRUE(inTheSet(byPivot(nearOne, 1e-20), Values(3, 1.0), 1e-20)) << seed;  // was 2.2e-16
+    ASSERT_TRUE(inTheSet(byPivot(huge, 1), Values(3, 1.0), 1)) << seed;             // was 1.4e14
+  }
+  struct Case {
+    Values b, d;
+    double tau;  // the weighted sums were 6.9e15, 196, 1.6 and 1.12e-15
+  } cases[] = {
+      {{1e30}, {49}, 1},
+      {{3e16}, {49}, 1},
+      {{1e17}, {0.1}, 1},
+      {{1 + eps, 1}, {2.3285915902340228, 0.53052837486381454}, 1e-15},
+  };
+  for (const Case& c : cases) {
+    const Values x = byQueueWeighted(c.b, c.d, c.tau);
+    EXPECT_TRUE(inTheSet(x, c.d, c.tau)) << describe(c.b, c.d, c.tau);
+    expectInBall("clipByQueue", c.b, c.d, c.tau, kQueueRadiusFloor, x, describe(c.b, c.d, c.tau));
+  }
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plainQuickSort.h"
 #include "heap.h"
 #include "ordinaryProjectionInputs.h"
+#include "plainQuickSort.h"
 #include "queueProjection.h"
 #include "sameBits.h"
 
@@ -71,6 +71,7 @@ TEST(QueueProjection, SmallCasesWithExactResults) {
       {"radius below the rounding unit of the largest", {5e9, 1e10}, 1e-7, {0, 0}, 1},
       {"1e17 - 4 rounds to 1e17", {3, 1e17}, 4, {0, 0}, 1},
       {"negative entries end at zero", {3, 2, -1}, 1, {1, 0, 0}, 2},
+      {"total within tau, positive part not", {5, -10}, 1, {1, 0}, 2},
       {"+Inf entries share tau, no removal", {kInf, 2, kInf, -1}, 3, {1.5, 0, 1.5, 0}, 0},
       {"+Inf beside NaN: the limit", {kNaN, kInf}, 2, {0, 2}, 0},
   };
@@ -134,21 +135,32 @@ TEST(QueueProjection, RadiusFloor) {
   EXPECT_TRUE(allPositiveZero(runI({-0.0, -1}, std::nextafter(floor, 0.0)).x));
 }
 
-TEST(QueueProjection, WithinTheRadiusReturnsBBitForBit) {
+TEST(QueueProjection, WithinTheRadiusReturnsMaxOfBAndZeroBitForBit) {
   const Values b = {-0.0, 0.1, -5, 0.3, 6.4};
-  // Sum (or weighted sum) exactly equal to the radius counts as within it.
-  const double sum = ((((0.0 + -0.0) + 0.1) + -5) + 0.3) + 6.4;
+  const Values clipped = {-0.0, 0.1, 0.0, 0.3, 6.4};  // -0 is not below 0 and stays
+  // The sum (or weighted sum) of the entries that are not negative, exactly
+  // equal to the radius, counts as within it.
+  const double sum = ((((0.0 + -0.0) + 0.1) + 0.0) + 0.3) + 6.4;
   Projection i = runI(b, sum);
-  EXPECT_TRUE(sameBits(i.x, b));
+  EXPECT_TRUE(sameBits(i.x, clipped));
   EXPECT_EQ(i.nExtracted, 0);
 
   const Values d = {3, 0.7, 0.5, 1.5, 2};
   double weighted = 0;
-  for (size_t k = 0; k < b.size(); ++k) weighted += b[k] * d[k];
+  for (size_t k = 0; k < b.size(); ++k) weighted += b[k] < 0 ? 0.0 : b[k] * d[k];
   Projection w = runD(b, d, weighted);
-  EXPECT_TRUE(sameBits(w.x, b));  // restored from b, not from the ratios
+  EXPECT_TRUE(sameBits(w.x, clipped));  // restored from b, not from the ratios
   EXPECT_EQ(w.nExtracted, 0);
-  EXPECT_TRUE(sameBits(runD(b, d, HUGE_VAL).x, b));
+  EXPECT_TRUE(sameBits(runD(b, d, HUGE_VAL).x, clipped));
+  // The plain weighted sum -8 is within tau = 1, the positive part 10 is not:
+  // theta = (10 - 1) / 4 and x = (5 - 2 * 2.25, 0).
+  Projection signedOutside = runD({5, -10}, {2, 1}, 1);
+  EXPECT_EQ(signedOutside.x, (Values{0.5, 0}));
+  EXPECT_EQ(signedOutside.nExtracted, 2);
+  // Nonnegative input within the radius: b itself.
+  const Values magnitudes = {-0.0, 0.1, 5, 0.3, 6.4};
+  EXPECT_TRUE(sameBits(runI(magnitudes, HUGE_VAL).x, magnitudes));
+  EXPECT_TRUE(sameBits(runD(magnitudes, d, HUGE_VAL).x, magnitudes));
 }
 
 TEST(QueueProjection, NanRadiusRunsEveryIteration) {
@@ -238,13 +250,19 @@ TEST(QueueProjection, RandomProjectionsMeetOptimalityConditions) {
 
 using test::plainQuickSort;
 
+// max(b, 0) as the copy paths give it: negative entries +0, -0 and NaN kept.
+Values clippedAtZero(Values b) {
+  for (double& v : b) v = v < 0 ? 0.0 : v;
+  return b;
+}
+
 // The heap walks, with the removals in order of a descending sort (the heap
 // removes the same values in the same order; ties are equal values).
 Values plainWalkI(const Values& b, double tau) {
   Values x = b;
   double s = 0;
-  for (double v : b) s += v;
-  if (s <= tau) return x;
+  for (double v : b) s += v < 0 ? 0.0 : v;
+  if (s <= tau) return clippedAtZero(b);
   Values u = b;
   plainQuickSort(u.data(), 0, static_cast<int>(u.size()) - 1);
   double f = -tau, theta = 0;
@@ -264,10 +282,10 @@ Values plainWalkD(const Values& b, const Values& d, double tau) {
   Values x = b, dWork = d;
   double s = 0;
   for (int i = 0; i < n; ++i) {
-    s += x[i] * dWork[i];
+    s += x[i] < 0 ? 0.0 : x[i] * dWork[i];
     x[i] = x[i] / dWork[i];
   }
-  if (s <= tau) return b;
+  if (s <= tau) return clippedAtZero(b);
   heapBuildPaired(n, x.data(), dWork.data());
   double f = -tau, w = 0, theta = 0;
   int h = n;
@@ -285,7 +303,8 @@ Values plainWalkD(const Values& b, const Values& d, double tau) {
 
 Values kernelD(const Values& b, const Values& d, double tau) {
   Values x = b, dWork = d;
-  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau, static_cast<int>(b.size()));
+  projectByQueueWeighted(x.data(), b.data(), dWork.data(), d.data(), tau,
+                         static_cast<int>(b.size()));
   return x;
 }
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "plainQuickSort.h"
 #include "ordinaryProjectionInputs.h"
+#include "plainQuickSort.h"
 #include "sameBits.h"
 #include "sortProjection.h"
 
@@ -61,7 +61,7 @@ TEST(Partition, WorkedExamples) {
       {{1, 2, 3}, {3, 2, 1}, 2},              // smallest pivot: forward scan runs off the end
       {{3, 2, 1}, {3, 2, 1}, 0},              // largest pivot: backward scan stops at left
       {{5, 5, 5, 5}, {5, 5, 5, 5}, 3},        // constant: pivot to the far right
-      {{2, 1, 3, 0, 4}, {3, 4, 2, 0, 1}, 2},   // one swap, then the pivot
+      {{2, 1, 3, 0, 4}, {3, 4, 2, 0, 1}, 2},  // one swap, then the pivot
   };
   for (const Case& c : cases) {
     Values v = c.values;
@@ -198,14 +198,14 @@ TEST(SortedThreshold, WorkedExamples) {
     double tau;
     double theta;
   } cases[] = {
-      {{3, 2, 1}, 3, 1},           // candidates 0, 1, 1: stops at j = 3
-      {{2, 2, 2}, 3, 1},           // no j stops: the candidate of j = n
-      {{3, 2, -1}, 1, 2},          // stops at j = 2 with the first candidate
-      {{kInf, 1, 0}, 1, kInf},     // first candidate +Inf stops at once, and is theta
-      {{1e20, 0}, 1, 1e20},        // 1e20 - 1 rounds to 1e20: u_1 <= candidate = theta
-      {{1e10, 5e9}, 1e-7, 1e10},   // a radius below the rounding unit of u_1
-      {{5}, 2, 3},                 // one value: b_1 - tau
-      {{}, 1, 0},                  // no values: 0
+      {{3, 2, 1}, 3, 1},          // candidates 0, 1, 1: stops at j = 3
+      {{2, 2, 2}, 3, 1},          // no j stops: the candidate of j = n
+      {{3, 2, -1}, 1, 2},         // stops at j = 2 with the first candidate
+      {{kInf, 1, 0}, 1, kInf},    // first candidate +Inf stops at once, and is theta
+      {{1e20, 0}, 1, 1e20},       // 1e20 - 1 rounds to 1e20: u_1 <= candidate = theta
+      {{1e10, 5e9}, 1e-7, 1e10},  // a radius below the rounding unit of u_1
+      {{5}, 2, 3},                // one value: b_1 - tau
+      {{}, 1, 0},                 // no values: 0
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sortedThreshold(c.sorted.data(), static_cast<int>(c.sorted.size()), c.tau), c.theta)
@@ -237,14 +237,15 @@ TEST(ProjectBySort, WorkedExamples) {
   } cases[] = {
       {{3, 1, 2}, 3, {2, 0, 1}},
       {{2, 2, 2}, 3, {1, 1, 1}},
-      {{5, -10}, 1, {5, -10}},            // total -5 is within tau: the copy
+      {{5, -10}, 1, {1, 0}},  // only the positive entries count
       {{3, 2, -1}, 1, {1, 0, 0}},
-      {{1, kInf, -2}, 1, {0, 1, 0}},      // +Inf: the limit, tau on that entry
+      {{1, kInf, -2}, 1, {0, 1, 0}},  // +Inf: the limit, tau on that entry
       {{kInf, 2, kInf, kNaN}, 3, {1.5, 0, 1.5, 0}},
-      {{5, -2}, 3, {5, -2}},              // tau = total: the copy
-      {{5e9, 1e10}, 1e-7, {0, 0}},        // tau vanishes against u_1: theta = u_1
+      {{5, -2}, 3, {3, 0}},         // the total 3 is not what counts
+      {{5, -2}, 5, {5, 0}},         // tau = positive sum: max(b, 0)
+      {{5e9, 1e10}, 1e-7, {0, 0}},  // tau vanishes against u_1: theta = u_1
       {{1e20, 1e20}, 1, {0, 0}},
-      {{3, 1e17}, 4, {0, 0}},             // 1e17 - 4 rounds to 1e17
+      {{3, 1e17}, 4, {0, 0}},  // 1e17 - 4 rounds to 1e17
       {{}, 1, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(projected(c.b, c.tau), c.x);
@@ -291,16 +292,17 @@ TEST(ProjectBySort, OptimalityOnRandomVectors) {
       for (bool ties : {false, true}) {
         Values b(static_cast<size_t>(n));
         for (double& v : b) v = ties ? smallInt(generator) : normal(generator);
-        double positive = 0, total = 0, scale = 0;
+        double positive = 0, scale = 0;
         for (double v : b) {
           positive += std::max(v, 0.0);
-          total += v;
           scale = std::max(scale, std::fabs(v));
         }
         const double tau = fraction * positive;
         const Values x = projected(b, tau);
-        if (tau >= total) {
-          EXPECT_EQ(x, b);
+        if (tau >= positive) {
+          Values clipped = b;
+          for (double& v : clipped) v = std::max(v, 0.0);
+          EXPECT_EQ(x, clipped);
           continue;
         }
         ++sortedCalls;
@@ -324,8 +326,10 @@ TEST(ProjectBySort, OptimalityOnRandomVectors) {
         EXPECT_GE(theta, -tol) << where;
         EXPECT_NEAR(sum, tau, tol) << where;
         for (int i = 0; i < n; ++i) {
-          if (x[i] > 0) EXPECT_NEAR(b[i] - x[i], theta, tol) << where << ", i " << i;
-          else EXPECT_LE(b[i], theta + tol) << where << ", i " << i;
+          if (x[i] > 0)
+            EXPECT_NEAR(b[i] - x[i], theta, tol) << where << ", i " << i;
+          else
+            EXPECT_LE(b[i], theta + tol) << where << ", i " << i;
         }
 
         const std::vector<long double> reference = referenceProjection(b, tau);
@@ -348,8 +352,11 @@ Values plainBySort(const Values& b, double tau) {
   const int n = static_cast<int>(b.size());
   Values x = b;
   double total = 0;
-  for (double v : b) total += v;
-  if (tau >= total) return x;
+  for (double v : b) total += v < 0 ? 0.0 : v;
+  if (tau >= total) {
+    for (double& v : x) v = v < 0 ? 0.0 : v;  // max(b, 0); -0 and NaN stay
+    return x;
+  }
   plainQuickSort(x.data(), 0, n - 1);
   double theta = 0, running = -tau;
   for (int j = 1; j <= n; ++j) {
