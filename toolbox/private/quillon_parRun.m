@@ -23,7 +23,7 @@ function results = quillon_parRun(pool, jobs, caller, where)
 %   Private: the parallel functions' one way to the workers.
 %
 %   See also quillon_parPseudoLik, parcellfun, netcellfun.
-  kind = poolKind(pool, caller);
+  kind = quillon_poolKind(pool, caller);
   if nargin > 3 && strcmp(where, 'everyMachine')
     if strcmp(kind, 'cluster')
       outputs = everyServer(pool, jobs{1}, caller);
@@ -67,20 +67,6 @@ function failed(caller, engine, err)
         ['%s: the parallel run through %s stopped (%s). A server that ended or a ' ...
          'broken connection closes the connection: restart the server, pconnect again ' ...
          'and repeat the call.'], caller, engine, strtrim(err.message));
-end
-
-% 'here' (0 or []), 'local' (N workers) or 'cluster' (a connection).
-function kind = poolKind(pool, caller)
-  if isa(pool, 'pconnections')
-    kind = 'cluster';
-  elseif isempty(pool) || (isnumeric(pool) && isscalar(pool) && pool == 0)
-    kind = 'here';
-  elseif isnumeric(pool) && isreal(pool) && isscalar(pool) && pool >= 1 && pool == fix(pool)
-    kind = 'local';
-  else
-    error('Quillon:invalidArgument', ...
-          '%s: the pool has to be 0, a number of local workers or a pconnect connection.', caller);
-  end
 end
 
 function outputs = engineRun(pool, kind, jobs, caller)
