@@ -5,8 +5,9 @@ function results = quillon_parRun(pool, jobs, caller, where)
 %   every struct of the cell array jobs and returns its values in a cell
 %   array of the same order, whatever order the workers finish in.
 %     pool 0 or []     every job in this process, one after the other;
-%     pool N >= 1      parcellfun on N local worker processes (at most the
-%                      number of cores; parcellfun keeps them for later calls);
+%     pool N >= 1      parcellfun's N local worker processes (at most the
+%                      number of cores; kept for later calls), through
+%                      quillon_parLocal, which sends them a short load path;
 %     pool conns       netcellfun on the servers of a pconnect connection.
 %   A job that fails on a worker raises its error here, first failed job
 %   first, with its identifier; a run that the engine cannot finish (a
@@ -72,8 +73,7 @@ end
 function outputs = engineRun(pool, kind, jobs, caller)
   if strcmp(kind, 'local')
     engine = 'parcellfun';
-    run = @() parcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false, ...
-                         'VerboseLevel', 0);
+    run = @() quillon_parLocal(pool, jobs);
   else
     engine = 'netcellfun';
     run = @() netcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false);
