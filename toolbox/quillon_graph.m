@@ -47,7 +47,8 @@ function G = quillon_graph(varargin)
 %     an adjacency matrix that is not square or whose pattern is not
 %     symmetric; nNodes, nRows, nCols that are not whole numbers >= 0.
 %   Counts that do not fit the int32 arrays (nNodes + 1 or 2*nEdges + 1
-%   above intmax('int32')) raise Quillon:tooLarge. The arguments are never
+%   above intmax('int32')) raise Quillon:tooLarge, checked before any array
+%   is built (for a grid from nRows and nCols alone). The arguments are never
 %   changed. The cost is a sort of the 2*nEdges edge ends: about a tenth of
 %   a second for 10^6 edges.
 %
