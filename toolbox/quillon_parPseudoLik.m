@@ -18,7 +18,10 @@ function varargout = quillon_parPseudoLik(pool, varargin)
 %
 %   pool
 %     0 or []   the shards one after the other in this process (no package);
-%     N         parcellfun on N local worker processes (pkg parallel);
+%     N         parcellfun's N local worker processes (pkg parallel), which
+%               are sent a short load path (the folders of the toolkit, the
+%               extensions and the Octave functions they call) instead of
+%               the whole one, a few ms per call instead of about 50;
 %     conns     netcellfun on the servers of conns = pconnect(hosts, ...).
 %
 %   Sums. Shard 1 starts from the passed accumulators, the other shards from

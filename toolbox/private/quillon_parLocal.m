@@ -88,7 +88,7 @@ function nUsed = quietWorkers(nWanted)
   nUsed = min(nWanted, nproc());
   alive = arrayfun(@(id) kill(id, 0) == 0, quietIds);
   if numel(quietIds) >= nUsed && all(alive)
-    __parcellfun_set_nproc_used__(nUsed);
+    nUsed = __parcellfun_set_nproc_used__(nUsed);
     return;
   end
   __parcellfun_set_nproc_used__(0);
