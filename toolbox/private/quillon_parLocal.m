@@ -30,14 +30,18 @@ function outputs = quillon_parLocal(nWorkers, jobs)
 %   (Quillon:workerPath) that names the function.
 %
 %   Private: quillon_parRun's way to local workers.
-  persistent wholePath
+  persistent wholePath shortJobSet
+  if isempty(shortJobSet)
+    shortJobSet = false;
+  end
   if isempty(wholePath)
     wholePath = ~all(cellfun(@(f) exist(f) > 0, {'__parcellfun_initialize_job__', ...
         '__parcellfun_send_next_args__', '__parcellfun_get_next_result__', ...
         '__parcellfun_set_nproc_used__'}));
   end
   if ~wholePath
-    nUsed = quietWorkers(min(nWorkers, numel(jobs)));
+    nUsed = quietWorkers(min(nWorkers, numel(jobs)), shortJobSet);
+    shortJobSet = true;
     outputs = shortPathRun(nUsed, jobs);
     missed = missedFunction(outputs);
     if isempty(missed)
@@ -61,7 +65,7 @@ function outputs = shortPathRun(nUsed, jobs)
     % As parcellfun does: workers in a bad state are restarted once (and
     % made quiet again).
     parcellfun_set_nproc(0);
-    nUsed = quietWorkers(nUsed);
+    nUsed = quietWorkers(nUsed, true);
     __parcellfun_initialize_job__(@quillon_parWorker, folder, workerPath, 1);
   end
   nJobs = numel(jobs);
@@ -78,12 +82,14 @@ end
 
 % nUsed workers in use, each of which has turned the short path's warning
 % off. The ids of the quiet processes are kept; a process that is gone or
-% a count that grew means new processes. A new process begins with the job
-% set last, before any job of it runs, so the whole path is set as that
-% job first (for no worker: a millisecond), and then every worker gets the
+% a count that grew means new processes, and every worker then gets the
 % quieting job through parcellfun, which hands its first nUsed jobs to the
-% nUsed idle workers, one each.
-function nUsed = quietWorkers(nWanted)
+% nUsed idle workers, one each. A new process begins with the job set
+% last, before any job of it runs: after a short-path run (shortJobSet)
+% the whole path is made that job first, for no worker (a millisecond;
+% the new processes then start one after the other, about 0.25 s each,
+% where they otherwise start together).
+function nUsed = quietWorkers(nWanted, shortJobSet)
   persistent quietIds
   nUsed = min(nWanted, nproc());
   alive = arrayfun(@(id) kill(id, 0) == 0, quietIds);
@@ -91,8 +97,10 @@ function nUsed = quietWorkers(nWanted)
     nUsed = __parcellfun_set_nproc_used__(nUsed);
     return;
   end
-  __parcellfun_set_nproc_used__(0);
-  __parcellfun_initialize_job__(@quillon_parWorker, pwd(), path(), 1);
+  if shortJobSet
+    __parcellfun_set_nproc_used__(0);
+    __parcellfun_initialize_job__(@quillon_parWorker, pwd(), path(), 1);
+  end
   job = struct('kind', 'quiet');
   outputs = parcellfun(nUsed, @quillon_parWorker, repmat({job}, nUsed, 1), ...
                        'UniformOutput', false, 'VerboseLevel', 0);
