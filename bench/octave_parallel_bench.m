@@ -14,7 +14,9 @@
 % since the kernel reads each instance's features with a stride of the
 % instance count); medians of 5 calls after a
 % first call that starts the workers and lets them read their shards (its
-% time is shown as "first call"). Not a test: times on a shared machine vary.
+% time is shown as "first call"). Last, the engine's own cost per call
+% (one-instance shards) beside parcellfun's on trivial jobs. Not a test:
+% times on a shared machine vary.
 % ./run bench runs it here and, as root, once more on two servers of the
 % namespace cluster (tests/cluster/cluster.sh) with four processes each.
 1;
@@ -126,3 +128,20 @@ for k = 1:numel(pools)
   firstCalls{end + 1} = sprintf('%s %d: staging %.2f s, first call %.2f s', name, workers, staging, first);
 end
 printf('\nOne-time costs: %s\n', strjoin(firstCalls, '; '));
+
+% The engine's own cost per call on running local workers: a staged call
+% on one instance per worker (next to no work), beside parcellfun with the
+% same number of trivial jobs, which sends the whole load path and working
+% folder that the toolkit's local runs replace by a short path.
+printf('\n| engine cost per call, local | workers | staged call, one instance per shard | parcellfun, trivial jobs |\n|---|---:|---:|---:|\n');
+for workers = [2 4 8]
+  tiny = quillon_parStage(workers, G, X(1:workers, :, :), Z(1:workers, :, :), ...
+                          labels(1:workers, :), true, workers);
+  quillon_parObjective(tiny, theta);
+  tTiny = medianTime(@() quillon_parObjective(tiny, theta), 10);
+  quillon_parUnstage(tiny);
+  trivial = num2cell(1:workers);
+  parcellfun(workers, @(x) x, trivial, 'VerboseLevel', 0);
+  tTrivial = medianTime(@() parcellfun(workers, @(x) x, trivial, 'VerboseLevel', 0), 10);
+  printf('| %d workers | %d | %.1f ms | %.1f ms |\n', workers, workers, 1e3 * tTiny, 1e3 * tTrivial);
+end

@@ -17,10 +17,12 @@ function edgeFeatures = quillon_edgeFeatures(G, nodeFeatures)
 %                   followed by those of its second end. This is the
 %                   edgeFeatures of quillon_pseudoLik and quillon_potentials.
 %
-%   Errors (identifier Quillon:invalidArgument): G not a graph struct; a
-%   third dimension of nodeFeatures other than G.nNodes; and every error of
-%   Quillon_linkCovariates (nodeFeatures not a real full double array). No
-%   argument changes.
+%   Errors (identifier Quillon:invalidArgument): a call without exactly two
+%   arguments; G not a graph struct as quillon_graph makes it (the message
+%   names the field: G.edgeEnds of another class than int32, counts that
+%   disagree with the arrays, ...); a third dimension of nodeFeatures other
+%   than G.nNodes; and every error of Quillon_linkCovariates (nodeFeatures
+%   not a real full double array). No argument changes.
 %
 %   Example:
 %     G = quillon_graph([1 2; 2 3], 3);
@@ -28,11 +30,15 @@ function edgeFeatures = quillon_edgeFeatures(G, nodeFeatures)
 %     squeeze(quillon_edgeFeatures(G, X))'          % [11 12 21 22; 21 22 31 32]
 %
 %   See also quillon_graph, Quillon_linkCovariates, quillon_pseudoLik.
+  if nargin ~= 2
+    error('Quillon:invalidArgument', ['quillon_edgeFeatures takes two arguments, G and ' ...
+          'nodeFeatures; it got %d.'], nargin);
+  end
   quillon_requireGraph(G);
   if size(nodeFeatures, 3) ~= G.nNodes || ndims(nodeFeatures) > 3
     error('Quillon:invalidArgument', ['Parameter ''nodeFeatures'' has to be nInstances x ' ...
-          'nNodeFeatures x nNodes with nNodes = %d, the nodes of the graph.'], G.nNodes);
+          'nNodeFeatures x nNodes with nNodes = %d, the nodes of the graph; it is %s.'], ...
+          G.nNodes, quillon_describe(nodeFeatures));
   end
-  % int32 + int32: a fresh copy, several times faster than + 0.
-  edgeFeatures = Quillon_linkCovariates(nodeFeatures, G.edgeEnds + int32(0));
+  edgeFeatures = quillon_linkFeatures(G, nodeFeatures);
 end

@@ -47,7 +47,8 @@ function G = quillon_graph(varargin)
 %     an adjacency matrix that is not square or whose pattern is not
 %     symmetric; nNodes, nRows, nCols that are not whole numbers >= 0.
 %   Counts that do not fit the int32 arrays (nNodes + 1 or 2*nEdges + 1
-%   above intmax('int32')) raise Quillon:tooLarge. The arguments are never
+%   above intmax('int32')) raise Quillon:tooLarge, checked before any array
+%   is built (for a grid from nRows and nCols alone). The arguments are never
 %   changed. The cost is a sort of the 2*nEdges edge ends: about a tenth of
 %   a second for 10^6 edges.
 %
@@ -68,12 +69,20 @@ function G = quillon_graph(varargin)
     end
     nRows = wholeCount(varargin{2}, 'nRows');
     nCols = wholeCount(varargin{3}, 'nCols');
+    % The counts first: a grid too large for the int32 arrays fails before
+    % any of its arrays exists.
+    grid = 'Parameters ''nRows'' and ''nCols'' are';
+    requireCounts(nRows * nCols, gridEdgeCount(nRows, nCols), grid, grid);
     G = fromEdges(gridEdges(nRows, nCols), nRows * nCols, false);
   elseif nargin == 1
     [edges, nNodes] = adjacencyEdges(varargin{1});
     G = fromEdges(edges, nNodes, false);
   elseif nargin == 2
     nNodes = wholeCount(varargin{2}, 'nNodes');
+    if isnumeric(varargin{1}) || islogical(varargin{1})
+      requireCounts(nNodes, size(varargin{1}, 1), 'Parameter ''nNodes'' is', ...
+                    'Parameter ''edges'' is');
+    end
     G = fromEdges(edgeList(varargin{1}, nNodes), nNodes, true);
   else
     error('Quillon:invalidArgument', ['The call forms are quillon_graph(edges, nNodes), ' ...
@@ -84,12 +93,7 @@ end
 function G = fromEdges(edges, nNodes, check)
   % edges: nEdges x 2 doubles, whole numbers in 1..nNodes (checked when check).
   nEdges = size(edges, 1);
-  if nNodes + 1 > double(intmax('int32'))
-    error('Quillon:tooLarge', 'Parameter ''nNodes'' is too large: its counts must fit 32 bits.');
-  end
-  if 2 * nEdges + 1 > double(intmax('int32'))
-    error('Quillon:tooLarge', 'Parameter ''edges'' is too large: its counts must fit 32 bits.');
-  end
+  requireCounts(nNodes, nEdges, 'Parameter ''nNodes'' is', 'Parameter ''edges'' is');
   if check
     requireSimple(edges, nNodes);
   end
@@ -168,6 +172,24 @@ function [edges, nNodes] = adjacencyEdges(adjacency)
           pair(1, 1), pair(1, 2), pair(1, 2), pair(1, 1));
   end
   edges = reshape(above, [], 2);
+end
+
+% Counts that the int32 arrays can index: nNodes + 1 and 2*nEdges + 1 at
+% most intmax('int32'). The subjects name the arguments that set the counts.
+function requireCounts(nNodes, nEdges, nodesSubject, edgesSubject)
+  limit = double(intmax('int32'));
+  if nNodes + 1 > limit
+    error('Quillon:tooLarge', ['%s too large: the counts must fit 32 bits (nNodes + 1 ' ...
+          'at most %d; it is %.0f).'], nodesSubject, limit, nNodes + 1);
+  end
+  if 2 * nEdges + 1 > limit
+    error('Quillon:tooLarge', ['%s too large: the counts must fit 32 bits (2*nEdges + 1 ' ...
+          'at most %d; it is %.0f).'], edgesSubject, limit, 2 * nEdges + 1);
+  end
+end
+
+function n = gridEdgeCount(nRows, nCols)
+  n = max(nRows - 1, 0) * nCols + nRows * max(nCols - 1, 0);
 end
 
 function edges = gridEdges(nRows, nCols)

@@ -15,16 +15,21 @@ function theta = quillon_packParams(nodeParams, edgeParams)
 %   configurations in which both ends of an edge are in the same state.
 %
 %   Errors (identifier Quillon:invalidArgument): parameters that are not
-%   real double arrays.
+%   real full double arrays (sparse ones included: theta is a full vector).
 %
 %   Example:
 %     theta = quillon_packParams([0.5; -1], [2; 0; 0; 2])'    % [0.5 -1 2 0 0 2]
 %
 %   See also quillon_unpackParams, quillon_pseudoLik, quillon_potentials.
-  if ~(isa(nodeParams, 'double') && isreal(nodeParams) && isa(edgeParams, 'double') && ...
-       isreal(edgeParams))
-    error('Quillon:invalidArgument', ...
-          'Parameters ''nodeParams'' and ''edgeParams'' have to be real double arrays.');
-  end
+  requireParams(nodeParams, 'nodeParams');
+  requireParams(edgeParams, 'edgeParams');
   theta = [nodeParams(:); edgeParams(:)];
+end
+
+function requireParams(value, name)
+  if ~(isa(value, 'double') && isreal(value) && ~issparse(value))
+    error('Quillon:invalidArgument', ...
+          'Parameter ''%s'' has to be a real double array, full; it is %s.', name, ...
+          quillon_describe(value));
+  end
 end

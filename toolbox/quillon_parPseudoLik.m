@@ -18,7 +18,10 @@ function varargout = quillon_parPseudoLik(pool, varargin)
 %
 %   pool
 %     0 or []   the shards one after the other in this process (no package);
-%     N         parcellfun on N local worker processes (pkg parallel);
+%     N         parcellfun's N local worker processes (pkg parallel), which
+%               are sent a short load path (the folders of the toolkit, the
+%               extensions and the Octave functions they call) instead of
+%               the whole one, a few ms per call instead of about 50;
 %     conns     netcellfun on the servers of conns = pconnect(hosts, ...).
 %
 %   Sums. Shard 1 starts from the passed accumulators, the other shards from
@@ -33,8 +36,10 @@ function varargout = quillon_parPseudoLik(pool, varargin)
 %   weights, stage the data once with quillon_parStage and call
 %   quillon_parObjective instead.
 %
-%   Errors: those of Quillon_condLikCurv (checked here on the whole call
-%   before any shard is sent), of the layout, and Quillon:parallelFailed when
+%   Errors: a pool that is none of these; those of Quillon_condLikCurv
+%   (checked here on the whole call before any shard is sent: the classes
+%   and instance counts of the instance arrays first, with their own
+%   messages, then the rest by the extension on no instance), of the layout, and Quillon:parallelFailed when
 %   the engine cannot finish the run (a server that stopped, a broken
 %   connection): the connection is then closed; restart the server, pconnect
 %   again and repeat the call.
@@ -55,6 +60,7 @@ function varargout = quillon_parPseudoLik(pool, varargin)
   if nargout > 6
     error('Quillon:invalidArgument', 'quillon_parPseudoLik: at most six results.');
   end
+  quillon_poolKind(pool, 'quillon_parPseudoLik');
   args = varargin(1:16);
   args(3:4) = {[], []};
   wholeCallChecks(args);
@@ -62,7 +68,7 @@ function varargout = quillon_parPseudoLik(pool, varargin)
   if nargin == 18
     layout = varargin{17};
   else
-    layout = quillon_poolSize(pool);
+    layout = quillon_poolSize(pool, 'quillon_parPseudoLik');
   end
   sizes = quillon_shardSizes(nInstances, layout);
   jobs = shardJobs(args, sizes);
@@ -71,17 +77,28 @@ function varargout = quillon_parPseudoLik(pool, varargin)
   varargout = total(1:max(1, nargout));
 end
 
-% The whole call's argument checks, on no instance: the extension checks
-% classes, shapes and the graph and computes nothing.
+% The whole call's argument checks, on no instance: the classes and the
+% instance counts of the arrays that carry instances here, the rest by the
+% extension on a call that computes nothing. Its messages speak of arrays of
+% no instance; the note added says so.
 function wholeCallChecks(args)
+  names = {'nodeFeatures', 'edgeFeatures', 'labels', 'nodePot', 'edgePot'};
+  classes = {'double', 'double', 'int32', 'double', 'double'};
+  for k = 1:5
+    a = args{4 + k};
+    if ~(isa(a, classes{k}) && isreal(a) && ~issparse(a))
+      error('Quillon:invalidArgument', ['quillon_parPseudoLik: Parameter ''%s'' has to be ' ...
+            'a real full %s array, as Quillon_condLikCurv takes it; it is %s.'], ...
+            names{k}, classes{k}, quillon_describe(a));
+    end
+  end
   nInstances = size(args{5}, 1);
-  counts = [size(args{7}, 1), size(args{8}, 3), size(args{9}, 4)];
-  names = {'labels', 'nodePot', 'edgePot'};
+  counts = [size(args{6}, 1), size(args{7}, 1), size(args{8}, 3), size(args{9}, 4)];
   wrong = find(counts ~= nInstances, 1);
   if ~isempty(wrong)
-    error('Quillon:invalidArgument', ...
-          'quillon_parPseudoLik: Parameter ''%s'' has to hold the %d instances of ''nodeFeatures''.', ...
-          names{wrong}, nInstances);
+    error('Quillon:invalidArgument', ['quillon_parPseudoLik: Parameter ''%s'' has to hold ' ...
+          'the %d instances of ''nodeFeatures''; it is %s.'], names{wrong + 1}, nInstances, ...
+          quillon_describe(args{5 + wrong}));
   end
   args{5} = args{5}([], :, :);
   args{6} = args{6}([], :, :);
@@ -89,7 +106,12 @@ function wholeCallChecks(args)
   args{8} = args{8}(:, :, []);
   args{9} = args{9}(:, :, :, []);
   terms = cell(1, 2);
-  [terms{:}] = Quillon_condLikCurv(args{:});
+  try
+    [terms{:}] = Quillon_condLikCurv(args{:});
+  catch err
+    error(err.identifier, ['quillon_parPseudoLik: %s (checked on no instance: the sizes ' ...
+          'name 0 where the call has %d instances)'], err.message, nInstances);
+  end
 end
 
 function jobs = shardJobs(args, sizes)

@@ -40,20 +40,24 @@ function stage = quillon_parStage(pool, G, nodeFeatures, edgeFeatures, labels, t
     error('Quillon:invalidArgument', ...
           'quillon_parStage: pool, G, nodeFeatures, edgeFeatures, labels, tied and an optional layout.');
   end
+  quillon_poolKind(pool, 'quillon_parStage');
   [nodeFeatures, edgeFeatures] = quillon_requireFeatures(G, nodeFeatures, edgeFeatures);
   [nNodeParams, nEdgeParams] = quillon_paramCounts(G, size(nodeFeatures, 2), ...
                                                    size(edgeFeatures, 2), tied);
   nParams = nNodeParams + nEdgeParams;
   % The whole data set's checks, at zero parameters on no instance, and the
-  % labels' values, which no instance-free call reads.
-  if size(labels, 1) ~= size(nodeFeatures, 1) || any(labels(:) ~= 1 & labels(:) ~= 2)
-    error('Quillon:invalidArgument', ...
-          'quillon_parStage: Parameter ''labels'' has to be nInstances x G.nNodes with values 1 or 2.');
+  % labels' class, size and values here, which no instance-free call sees.
+  if ~((isnumeric(labels) || islogical(labels)) && isreal(labels) && ~issparse(labels) && ...
+       isequal(size(labels), [size(nodeFeatures, 1), G.nNodes]) && ...
+       all(labels(:) == 1 | labels(:) == 2))
+    error('Quillon:invalidArgument', ['quillon_parStage: Parameter ''labels'' has to be a ' ...
+          'full numeric or logical array of nInstances x G.nNodes = %d x %d with values 1 ' ...
+          'or 2; it is %s.'], size(nodeFeatures, 1), G.nNodes, quillon_describe(labels));
   end
   quillon_pseudoLik(G, zeros(nParams, 1), nodeFeatures([], :, :), edgeFeatures([], :, :), ...
                     labels([], :), tied);
   if nargin < 7
-    layout = quillon_poolSize(pool);
+    layout = quillon_poolSize(pool, 'quillon_parStage');
   end
   sizes = quillon_shardSizes(size(nodeFeatures, 1), layout);
   last = cumsum(sizes);

@@ -7,7 +7,9 @@ function out = quillon_parWorker(job)
 %     'store'    writes staged shards to this machine's staging folder;
 %     'staged'   quillon_pseudoLik of a staged shard at given parameters;
 %     'drop'     removes this machine's staging folder of a staging;
-%     'chains'   seeded Gibbs chains of quillon_sample.
+%     'chains'   seeded Gibbs chains, as quillon_sample draws them;
+%     'quiet'    turns off this process's warning about a short load path
+%                and gives its process id (quillon_parLocal).
 %   out.ok is false when the job failed, with out.message and
 %   out.identifier; otherwise out.value holds the job's result. The
 %   worker never raises, so that the engine always brings every result back.
@@ -29,6 +31,11 @@ function out = quillon_parWorker(job)
         value = dropStage(job.token);
       case 'chains'
         value = chains(job);
+      case 'quiet'
+        % The short load path of quillon_parLocal lacks folders Octave
+        % started with, which it would warn about on every job.
+        warning('off', 'Octave:remove-init-dir');
+        value = getpid();
       otherwise
         error('Quillon:invalidArgument', 'quillon_parWorker: unknown job kind ''%s''.', job.kind);
     end
@@ -117,9 +124,6 @@ end
 % Each chain seeded with its own seed, so that a chain's draws do not
 % depend on the worker that runs it nor on the chains run before it there.
 function samples = chains(job)
-  samples = zeros(job.G.nNodes, numel(job.seeds), 'int32');
-  for c = 1:numel(job.seeds)
-    samples(:, c) = quillon_sample(job.G, job.nodePot, job.edgePot, job.nSweeps, ...
-                                   'seed', job.seeds(c), job.nStates{:});
-  end
+  samples = quillon_drawChains(job.G, job.nodePot, job.edgePot, job.nSweeps, job.nStates, ...
+                               numel(job.seeds), job.seeds);
 end

@@ -24,8 +24,10 @@ function [nodePot, edgePot] = quillon_potentials(G, theta, nodeFeatures, edgeFea
 %     edgePot  double, 2 x 2 x G.nEdges x nInstances.
 %
 %   Errors (identifier Quillon:invalidArgument): those of
-%   quillon_unpackParams; feature arrays whose sizes do not match G or
-%   each other. No argument changes.
+%   quillon_unpackParams (G not a graph struct as quillon_graph makes it,
+%   the message naming the field); feature arrays that are not real full
+%   double arrays or whose sizes do not match G or each other. No argument
+%   changes.
 %
 %   Example:
 %     G = quillon_graph([1 2], 2);
@@ -38,28 +40,5 @@ function [nodePot, edgePot] = quillon_potentials(G, theta, nodeFeatures, edgeFea
     tied = true;
   end
   [nodeFeatures, edgeFeatures] = quillon_requireFeatures(G, nodeFeatures, edgeFeatures);
-  [nodeParams, edgeParams] = quillon_unpackParams(G, theta, size(nodeFeatures, 2), ...
-                                                  size(edgeFeatures, 2), tied);
-  [nInstances, ~, nNodes] = size(nodeFeatures);
-  nEdges = size(edgeFeatures, 3);
-  nodeLog = logPotentials(nodeFeatures, nodeParams);
-  edgeLog = logPotentials(edgeFeatures, edgeParams);
-  nodePot = ones(nNodes, 2, nInstances);
-  nodePot(:, 1, :) = reshape(exp(nodeLog).', nNodes, 1, nInstances);
-  same = reshape(exp(edgeLog).', 1, 1, nEdges, nInstances);
-  edgePot = ones(2, 2, nEdges, nInstances);
-  edgePot(1, 1, :, :) = same;
-  edgePot(2, 2, :, :) = same;
-end
-
-function logPot = logPotentials(features, params)
-  % features nInstances x nFeatures x nItems, params nFeatures x 1 (tied:
-  % broadcast over the items) or nFeatures x nItems: nInstances x nItems.
-  [nInstances, nFeatures, nItems] = size(features);
-  if nFeatures == 0
-    logPot = zeros(nInstances, nItems);
-  else
-    weights = reshape(params, 1, nFeatures, []);
-    logPot = reshape(sum(features .* weights, 2), nInstances, nItems);
-  end
+  [nodePot, edgePot] = quillon_modelPotentials(G, theta, nodeFeatures, edgeFeatures, tied);
 end

@@ -29,8 +29,8 @@ function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, lab
 %                   quillon_edgeFeatures(G, nodeFeatures), made on every call
 %                   (make it once when calling in a loop).
 %     labels        nInstances x G.nNodes, the observed states 1 or 2 of
-%                   every node in every instance; int32, or any numeric or
-%                   logical array holding only 1 and 2.
+%                   every node in every instance; int32, or any full numeric
+%                   or logical array holding only 1 and 2.
 %     tied          true (default when omitted): one weight vector shared
 %                   by all nodes and one by all edges; false: every node and
 %                   every edge has its own.
@@ -44,8 +44,9 @@ function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, lab
 %        block alone.
 %
 %   Errors (identifier Quillon:invalidArgument): those of
-%   quillon_unpackParams and quillon_potentials; labels other than 1 and 2;
-%   and every error of Quillon_condLikCurv. No argument changes.
+%   quillon_unpackParams and quillon_potentials (G is checked first, the
+%   message naming its field); labels other than 1 and 2, or sparse; and
+%   every error of Quillon_condLikCurv. No argument changes.
 %
 %   Example:
 %     % Two nodes, one edge, one node and one edge feature; labels (1, 2); tied.
@@ -69,10 +70,10 @@ function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, lab
           'nodeFeatures, edgeFeatures (or []), labels and tied.']);
   end
   [nodeFeatures, edgeFeatures] = quillon_requireFeatures(G, nodeFeatures, edgeFeatures);
-  [nodePot, edgePot] = quillon_potentials(G, theta, nodeFeatures, edgeFeatures, tied);
+  [nodePot, edgePot] = quillon_modelPotentials(G, theta, nodeFeatures, edgeFeatures, tied);
   [nNodeParams, nEdgeParams, tied] = quillon_paramCounts(G, size(nodeFeatures, 2), ...
                                                          size(edgeFeatures, 2), tied);
-  labels = labelArray(labels);
+  labels = labelArray(labels, size(nodeFeatures, 1), G.nNodes);
   args = {zeros(nNodeParams, 1), zeros(nEdgeParams, 1), [], [], nodeFeatures, edgeFeatures, ...
           labels, nodePot, edgePot, G.edgeEnds, G.nodeEdgeStart, G.nodeEdgeList, double(tied)};
   % Two results or more: the extension adds into copies and changes no argument.
@@ -86,16 +87,18 @@ function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, lab
   g = [nodeGrad; edgeGrad];
 end
 
-function labels = labelArray(labels)
-  % int32 as it is (the extension checks it); other classes only when every
-  % value is exactly 1 or 2, so that no conversion rounds a label into range.
+function labels = labelArray(labels, nInstances, nNodes)
+  % int32 as it is (the extension checks its values); other classes only
+  % when full and every value is exactly 1 or 2, so that no conversion
+  % rounds a label into range.
   if isa(labels, 'int32')
     return;
   end
-  if ~((isnumeric(labels) || islogical(labels)) && isreal(labels) && ...
+  if ~((isnumeric(labels) || islogical(labels)) && isreal(labels) && ~issparse(labels) && ...
        all(labels(:) == 1 | labels(:) == 2))
     error('Quillon:invalidArgument', ['Parameter ''labels'' has to hold the states 1 and 2 ' ...
-          'only (nInstances x nNodes).']);
+          'only (nInstances x nNodes = %d x %d; int32, or a full numeric or logical array); ' ...
+          'it is %s.'], nInstances, nNodes, quillon_describe(labels));
   end
   labels = int32(labels);
 end

@@ -12,9 +12,14 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
 %   columns of the nNodes x K result. K = 0 gives an nNodes x 0 result.
 %
 %   samples = quillon_sample(..., 'seed', seed)
-%   first seeds the C library's generator with Quillon_seedDraws(seed), so
-%   that the same call gives the same samples in every session on the same
-%   platform. Without a seed the draws continue the process's stream.
+%   seeds every chain on its own: chain c starts with
+%   Quillon_seedDraws(s(c)), s = quillon_parSeeds(seed, K), that is
+%   s(c) = 1 + mod(seed + (c - 1) * 2654435761, 2^32 - 1). The same call
+%   gives the same samples in every session on the same platform, chain c
+%   does not depend on K (the first column of K samples is the one sample
+%   of K = 1), and quillon_parSample with the same seed gives the same
+%   samples on any pool. Without a seed the chains continue the process's
+%   draw stream one after the other.
 %
 %   samples = quillon_sample(..., 'nStates', nStates)
 %   gives node n the states 1..nStates(n) (default: every node has
@@ -30,15 +35,17 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
 %               quillon_potentials, pass edgePot(:, :, :, i).
 %     nSweeps   number of sweeps (truncated toward zero; 0 or less: the start).
 %     Options, as name-value pairs in any order:
-%       'samples'  K, a whole number >= 0 (default 1)
+%       'samples'  K, a whole number >= 0 (default 1; with a seed at most
+%                  2^32 - 1, the chains quillon_parSeeds gives seeds to)
 %       'seed'     a whole number 0..4294967295 (default: none)
 %       'nStates'  nNodes entries, each 1..maxState, any numeric class
 %
 %   Result
 %     samples   int32, nNodes x K: the state of every node, 1-based.
 %
-%   Errors (identifier Quillon:invalidArgument): G not a graph struct;
-%   nodePot without G.nNodes rows; unknown or malformed options; every
+%   Errors (identifier Quillon:invalidArgument): G not a graph struct as
+%   quillon_graph makes it (the message names the field); nodePot without
+%   G.nNodes rows; unknown or malformed options; every
 %   error of Quillon_chainDraw and Quillon_seedDraws. No argument changes.
 %
 %   Example:
@@ -48,69 +55,21 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
 %     a = quillon_sample(G, ones(2, 2), ones(2, 2), 5, 'samples', 4, 'seed', 7);
 %     b = quillon_sample(G, ones(2, 2), ones(2, 2), 5, 'samples', 4, 'seed', 7);
 %     isequal(a, b)                                              % true
+%     c = quillon_sample(G, ones(2, 2), ones(2, 2), 5, 'seed', 7);
+%     isequal(c, a(:, 1))                                        % true
 %
-%   See also quillon_graph, quillon_potentials, Quillon_chainDraw, Quillon_seedDraws.
+%   See also quillon_graph, quillon_potentials, quillon_parSample, quillon_parSeeds,
+%   Quillon_chainDraw, Quillon_seedDraws.
   quillon_requireGraph(G);
   if size(nodePot, 1) ~= G.nNodes
     error('Quillon:invalidArgument', ['Parameter ''nodePot'' has to have one row per node ' ...
-          'of the graph (%d).'], G.nNodes);
+          'of the graph (%d); it is %s.'], G.nNodes, quillon_describe(nodePot));
   end
-  [nSamples, seed, nStates] = options(varargin, G.nNodes, size(nodePot, 2));
-  if ~isempty(seed)
-    Quillon_seedDraws(seed);
+  opts = quillon_chainOptions(varargin, G.nNodes, size(nodePot, 2), 'quillon_sample', ...
+                              {'samples', 'seed', 'nStates'});
+  seeds = [];
+  if ~isempty(opts.seed)
+    seeds = quillon_parSeeds(opts.seed, opts.samples);
   end
-  % Fresh copies for every chain: int32 + int32 copies several times faster
-  % than int32 + double, and indexing such as a(:, :) would share the data.
-  fresh = int32(0);
-  if nSamples == 1
-    samples = Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + fresh, nStates, ...
-                                G.nodeEdgeStart + fresh, G.nodeEdgeList + fresh, nSweeps);
-    return;
-  end
-  samples = zeros(G.nNodes, nSamples, 'int32');
-  for k = 1:nSamples
-    samples(:, k) = Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + fresh, nStates, ...
-                                      G.nodeEdgeStart + fresh, G.nodeEdgeList + fresh, nSweeps);
-  end
-end
-
-function [nSamples, seed, nStates] = options(pairs, nNodes, maxState)
-  nSamples = 1;
-  seed = [];
-  nStates = [];
-  if mod(numel(pairs), 2) ~= 0
-    error('Quillon:invalidArgument', ...
-          'Options come in name-value pairs: ''samples'', ''seed'' or ''nStates'', then a value.');
-  end
-  for k = 1:2:numel(pairs)
-    name = pairs{k};
-    value = pairs{k + 1};
-    if ~ischar(name)
-      name = '';
-    end
-    switch name
-      case 'samples'
-        if ~(isnumeric(value) && isreal(value) && isscalar(value) && value >= 0 && ...
-             value == fix(value) && isfinite(value))
-          error('Quillon:invalidArgument', ...
-                'Option ''samples'' has to be a whole number, 0 or more.');
-        end
-        nSamples = double(value);
-      case 'seed'
-        seed = value;   % checked by Quillon_seedDraws
-      case 'nStates'
-        nStates = value;
-      otherwise
-        error('Quillon:invalidArgument', ...
-              'Unknown option: the options are ''samples'', ''seed'' and ''nStates''.');
-    end
-  end
-  if isempty(nStates)
-    nStates = zeros(nNodes, 1, 'int32');
-    nStates(:) = maxState;
-  elseif isnumeric(nStates) && isreal(nStates) && all(nStates(:) == fix(nStates(:)))
-    nStates = int32(nStates);   % whole values keep their value; ranges: Quillon_chainDraw
-  else
-    error('Quillon:invalidArgument', 'Option ''nStates'' has to hold whole numbers.');
-  end
+  samples = quillon_drawChains(G, nodePot, edgePot, nSweeps, opts.nStates, opts.samples, seeds);
 end

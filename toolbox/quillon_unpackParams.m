@@ -10,9 +10,11 @@ function [nodeParams, edgeParams] = quillon_unpackParams(G, theta, nNodeFeatures
 %   size(edgeFeatures, 2) of the data the parameters belong to. tied may be
 %   omitted: true.
 %
-%   Errors (identifier Quillon:invalidArgument): G not a graph struct;
-%   counts that are not whole numbers >= 0; tied other than true or false; theta
-%   not a real double vector of nNodeParams + nEdgeParams values.
+%   Errors (identifier Quillon:invalidArgument): G not a graph struct as
+%   quillon_graph makes it (the message names the field); counts that are not
+%   whole numbers >= 0 (logical true is not a count); tied other than true or
+%   false; theta not a real full double vector of nNodeParams + nEdgeParams
+%   values.
 %
 %   Example:
 %     G = quillon_graph([1 2; 2 3], 3);
@@ -28,17 +30,5 @@ function [nodeParams, edgeParams] = quillon_unpackParams(G, theta, nNodeFeatures
     tied = true;
   end
   quillon_requireGraph(G);
-  [nNodeParams, nEdgeParams, tied] = quillon_paramCounts(G, nNodeFeatures, nEdgeFeatures, tied);
-  if ~(isa(theta, 'double') && isreal(theta) && numel(theta) == nNodeParams + nEdgeParams && ...
-       (isvector(theta) || isempty(theta)))
-    error('Quillon:invalidArgument', ['Parameter ''theta'' has to be a real double vector of ' ...
-          'nNodeParams + nEdgeParams = %d values.'], nNodeParams + nEdgeParams);
-  end
-  if tied
-    nodeParams = reshape(theta(1:nNodeParams), nNodeFeatures, 1);
-    edgeParams = reshape(theta(nNodeParams + 1:end), nEdgeFeatures, 1);
-  else
-    nodeParams = reshape(theta(1:nNodeParams), nNodeFeatures, G.nNodes);
-    edgeParams = reshape(theta(nNodeParams + 1:end), nEdgeFeatures, G.nEdges);
-  end
+  [nodeParams, edgeParams] = quillon_splitParams(G, theta, nNodeFeatures, nEdgeFeatures, tied);
 end

@@ -16,8 +16,10 @@
 # namespace of its own on the same bridge. The host names resolve through a
 # hosts file per namespace (ip netns exec puts it over /etc/hosts), so
 # nothing of this machine's network or files is changed, and no packet leaves
-# these namespaces. The test network runs without TLS (--no-auth): this
-# package build has no SRP data generator.
+# these namespaces. The servers' system user (QUILLON_CLUSTER_USER, default
+# quillon-test) is created when missing and removed again on exit; a user
+# that existed before the run is kept. The test network runs without TLS
+# (--no-auth): this package build has no SRP data generator.
 #
 # COMMAND sees QUILLON_CLUSTER_HOSTS (the server names, space separated),
 # QUILLON_CLUSTER_STATE (a folder that the servers can read) and
@@ -26,7 +28,7 @@
 # stopped and removed on exit, also after a failure or an interrupt.
 set -euo pipefail
 
-USER_NAME=quillon-test
+USER_NAME=${QUILLON_CLUSTER_USER:-quillon-test}
 PSERVER=${QUILLON_PSERVER:-/usr/libexec/octave-pserver}
 SUBNET=10.219.0
 WAIT_SECONDS=30
@@ -36,9 +38,12 @@ say() { echo "cluster: $*" >&2; }
 # state_get STATE KEY: a value the run wrote into its state folder.
 state_get() { cat "$1/$2"; }
 
+# The servers' user: created here when missing, and then (only then) removed
+# again by cleanup, which the marker in the state folder tells.
 ensure_user() {
-  id "$USER_NAME" >/dev/null 2>&1 ||
-    useradd --system --no-create-home --shell /usr/sbin/nologin "$USER_NAME"
+  id "$USER_NAME" >/dev/null 2>&1 && return
+  useradd --system --no-create-home --shell /usr/sbin/nologin "$USER_NAME"
+  touch "$STATE/created-user"
 }
 
 # wait_until SECONDS COMMAND...: polls COMMAND every 0.2 s; fails after SECONDS.
@@ -129,6 +134,7 @@ cleanup() {
   rm -f /tmp/.octave-"$(state_get "$STATE" tag)"h*.pid /tmp/octave_error-"$(state_get "$STATE" tag)"h*.{log,bak}
   rm -rf /tmp/quillon-stage-*-"$(state_get "$STATE" tag)"h* \
     /tmp/quillon-stage-*-"$(state_get "$STATE" tag)"client
+  [ -f "$STATE/created-user" ] && userdel "$USER_NAME"
   [ -n "${QUILLON_CLUSTER_KEEP:-}" ] && cp -r "$STATE" /tmp/quillon-cluster-kept
   rm -rf "$STATE"
   exit "$status"

@@ -112,11 +112,20 @@ function test_graph()
       assert(any(strfind(err.message, bad{k, 2})), sprintf('bad graph %d: %s', k, err.message));
     end
   end
-  try
-    quillon_graph([1 2], 2^31);
-    error('test:noError', 'a node count past int32 was accepted');
-  catch err
-    assert(err.identifier, 'Quillon:tooLarge');
+  % Counts past the int32 arrays, refused before any array is built (the
+  % grids would need 17 and 25 GB): the message names what sets the count.
+  tooLarge = {
+    {[1 2], 2^31},               '''nNodes''';
+    {'grid', 46341, 46341},      '''nRows'' and ''nCols''';
+    {'grid', 32768, 32768},      '2*nEdges + 1'};
+  for k = 1:rows(tooLarge)
+    try
+      quillon_graph(tooLarge{k, 1}{:});
+      error('test:noError', 'too large graph %d was accepted', k);
+    catch err
+      assert(err.identifier, 'Quillon:tooLarge', sprintf('too large graph %d: %s', k, err.message));
+      assert(any(strfind(err.message, tooLarge{k, 2})), sprintf('too large graph %d: %s', k, err.message));
+    end
   end
 end
 

@@ -12,7 +12,7 @@ function test_parSample()
   % Reproducible and independent of the pool and of the chains per job.
   reference = quillon_parSample(0, args{:}, 'samples', 12, 'seed', 5);
   assert(isequal(size(reference), [5 12]) && isa(reference, 'int32'));
-  for pool = {0, 2, 4}
+  for pool = {0, 1, 2, 4}
     for layout = {[], 1, 3, [7 0 5]}
       extra = {};
       if ~isempty(layout{1})
@@ -22,9 +22,10 @@ function test_parSample()
       assert(isequal(s, reference), 'pool %d, layout %s: other samples', pool{1}, mat2str(layout{1}));
     end
   end
-  % Each chain is quillon_sample with its own seed.
-  seeds = quillon_parSeeds(5, 12);
-  assert(isequal(reference(:, 4), quillon_sample(args{:}, 'seed', seeds(4))));
+  % The samples of quillon_sample with the same seed, and chain c is chain
+  % c of any longer run.
+  assert(isequal(reference, quillon_sample(args{:}, 'samples', 12, 'seed', 5)));
+  assert(isequal(reference(:, 1:4), quillon_sample(args{:}, 'samples', 4, 'seed', 5)));
   assert(~isequal(quillon_parSample(0, args{:}, 'samples', 12, 'seed', 6), reference));
 
   % Different workers, different streams: on a larger model the chains of

@@ -94,12 +94,13 @@ function test_toolkit()
   assert(quillon_pseudoLik(P, [log(2); log(3)], ones(1, 1, 2), ones(1, 1, 1), [1 2], true), ...
          log(35 / 2), 1e-15);
 
-  % Samples: the raw calls after the same seed, K of them, G unchanged.
+  % Samples: the raw calls, chain k after seeding with the k-th seed that
+  % quillon_parSeeds derives (written out here), K of them, G unchanged.
   nodePot1 = nodePot(:, :, 1);
   edgePot1 = edgePot(:, :, :, 1);
-  Quillon_seedDraws(99);
   expected = zeros(G.nNodes, 3, 'int32');
   for k = 1:3
+    Quillon_seedDraws(1 + mod(99 + (k - 1) * 2654435761, 2^32 - 1));
     expected(:, k) = Quillon_chainDraw(nodePot1, edgePot1, G.edgeEnds + 0, ...
         int32(2 * ones(G.nNodes, 1)), G.nodeEdgeStart + 0, G.nodeEdgeList + 0, 4);
   end

@@ -5,8 +5,9 @@ function results = quillon_parRun(pool, jobs, caller, where)
 %   every struct of the cell array jobs and returns its values in a cell
 %   array of the same order, whatever order the workers finish in.
 %     pool 0 or []     every job in this process, one after the other;
-%     pool N >= 1      parcellfun on N local worker processes (at most the
-%                      number of cores; parcellfun keeps them for later calls);
+%     pool N >= 1      parcellfun's N local worker processes (at most the
+%                      number of cores; kept for later calls), through
+%                      quillon_parLocal, which sends them a short load path;
 %     pool conns       netcellfun on the servers of a pconnect connection.
 %   A job that fails on a worker raises its error here, first failed job
 %   first, with its identifier; a run that the engine cannot finish (a
@@ -23,7 +24,7 @@ function results = quillon_parRun(pool, jobs, caller, where)
 %   Private: the parallel functions' one way to the workers.
 %
 %   See also quillon_parPseudoLik, parcellfun, netcellfun.
-  kind = poolKind(pool, caller);
+  kind = quillon_poolKind(pool, caller);
   if nargin > 3 && strcmp(where, 'everyMachine')
     if strcmp(kind, 'cluster')
       outputs = everyServer(pool, jobs{1}, caller);
@@ -69,25 +70,10 @@ function failed(caller, engine, err)
          'and repeat the call.'], caller, engine, strtrim(err.message));
 end
 
-% 'here' (0 or []), 'local' (N workers) or 'cluster' (a connection).
-function kind = poolKind(pool, caller)
-  if isa(pool, 'pconnections')
-    kind = 'cluster';
-  elseif isempty(pool) || (isnumeric(pool) && isscalar(pool) && pool == 0)
-    kind = 'here';
-  elseif isnumeric(pool) && isreal(pool) && isscalar(pool) && pool >= 1 && pool == fix(pool)
-    kind = 'local';
-  else
-    error('Quillon:invalidArgument', ...
-          '%s: the pool has to be 0, a number of local workers or a pconnect connection.', caller);
-  end
-end
-
 function outputs = engineRun(pool, kind, jobs, caller)
   if strcmp(kind, 'local')
     engine = 'parcellfun';
-    run = @() parcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false, ...
-                         'VerboseLevel', 0);
+    run = @() quillon_parLocal(pool, jobs);
   else
     engine = 'netcellfun';
     run = @() netcellfun(pool, @quillon_parWorker, jobs, 'UniformOutput', false);
