@@ -2,8 +2,8 @@ function edgeFeatures = quillon_edgeFeatures(G, nodeFeatures)
 %quillon_edgeFeatures  Edge features from node features, without changing the graph.
 %
 %   edgeFeatures = quillon_edgeFeatures(G, nodeFeatures)
-%   calls Quillon_linkCovariates with a fresh copy of G.edgeEnds, so that G
-%   keeps its 1-based arrays for every later call.
+%   calls Quillon_linkCovariates with G.edgeEnds once G has passed its
+%   check; G is only read.
 %
 %   Arguments
 %     G             a graph struct from quillon_graph.

@@ -32,10 +32,8 @@ function G = quillon_graph(varargin)
 %                    node 1's group first, each edge listed under each of
 %                    its two ends, in increasing edge number in every group
 %   This is the layout that Quillon_linkCovariates, Quillon_chainDraw and
-%   Quillon_condLikCurv take. The raw functions convert these arrays to
-%   0-based in place: pass G to quillon_edgeFeatures, quillon_sample and
-%   quillon_pseudoLik, which hand them fresh copies, or pass copies such as
-%   G.edgeEnds + 0 yourself.
+%   Quillon_condLikCurv take; they only read them, so G serves every later
+%   call as it is.
 %
 %   Rejected, with the identifier Quillon:invalidArgument and a message
 %   naming the parameter and the first offending row or entry:

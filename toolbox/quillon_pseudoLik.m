@@ -14,8 +14,8 @@ function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, lab
 %   computed at all. Ready for a Newton step, theta = theta - H \ g, or as
 %   the objective of an optimiser: @(t) quillon_pseudoLik(G, t, X, Z, y, true).
 %
-%   The extension runs in the form that works on copies, and labels are
-%   converted on copies: no argument of the call changes, G included.
+%   The extension runs in the form that works on copies: no argument of
+%   the call changes, G included.
 %
 %   Arguments
 %     G             a graph struct from quillon_graph.

@@ -4,8 +4,7 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
 %   sample = quillon_sample(G, nodePot, edgePot, nSweeps)
 %   draws one approximate joint sample with Quillon_chainDraw: a uniformly
 %   drawn start, then nSweeps sweeps of single-site Gibbs updates over
-%   nodes 1..G.nNodes. The index arrays of G go to the extension as fresh
-%   copies, so G stays 1-based for every later call.
+%   nodes 1..G.nNodes. G is only read.
 %
 %   samples = quillon_sample(..., 'samples', K)
 %   draws K samples, each by its own chain from its own random start: the
