@@ -320,11 +320,7 @@ for fn = {'clipByPivot', 'clipByQueue', 'clipByOrder'}
     tau = radiusKeeping(b, 0.01);
     x = f(b, tau);
     xPeer = sortProjection(b, tau);
-    % clipByOrder and clipByQueue return b itself when the total of all
-    % entries is within tau, as signed normal entries are.
-    if sum(b) > tau || strcmp(name, 'clipByPivot')
-      assert(max(abs(x - xPeer)) < 1e-9);
-    end
+    assert(max(abs(x - xPeer)) < 1e-9);
     t = interleaved({{@() f(b, tau), 1, 1}, {@() sortProjection(b, tau), 1, 1}, ...
                      {@() f(tiny, 0.25), 1, 50}}, rounds);
     report(csvFile, name, sprintf('n=1e6 %s, keep 1 %%', input{1}), 's/call', 1, t(:, 1), ...

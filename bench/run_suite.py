@@ -148,8 +148,7 @@ class Table:
 
 WORDS = """
 Workloads: "normal" is n standard normal entries; "abs(normal)" their absolute
-values, all positive (signed entries sum to about 0, below every radius, so
-clipByOrder and clipByQueue take their early copy there). "keep P %": the
+values, all positive. "keep P %": the
 radius keeps about P % of the entries positive. "n=1e7 against 1e5": the
 kernel's time per element at n = 1e7 against its own at n = 1e5, the
 flatness of a linear-time search. "constant", "ascending", "descending":
@@ -188,7 +187,7 @@ def build_table(data):
         t.add("clipByQueue projectByQueue", f"n=1e6 abs(normal), keep {keep} %", "ns/elem",
               f"clipByQueue/abs(normal)/n=1e6/keep={keep}", "projectByQueue", "Condat",
               1.0 if keep == 1 else None, ("projectByQueueWeighted", "std::sort", "memcpy"))
-    t.add("clipByOrder", "n=1e6 normal, keep 10 % (early copy)", "ns/elem",
+    t.add("clipByOrder", "n=1e6 normal, keep 10 %", "ns/elem",
           "clipByOrder/normal/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
     t.add("clipByOrder", "n=1e6 abs(normal), keep 10 % (sorts)", "ns/elem",
           "clipByOrder/abs(normal)/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
