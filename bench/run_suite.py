@@ -32,7 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PROGRAMS = ["bench_clipByPivot", "bench_clipByQueue", "bench_clipByOrder", "bench_scaling",
             "bench_chainDraw", "bench_condLikCurv", "bench_linkCovariates"]
 # Contenders that time a part of a call (or of its floor), shown by their time alone.
-PARTS = {"start", "checks", "layout copy"}
+PARTS = {"start", "checks", "layout copy", "index copies", "index copy"}
 
 
 def run_program(build, program, rounds, min_time):
@@ -157,6 +157,8 @@ shuffled among zeros (an iterate of an l1 method). The sampler rows make 100 swe
 1e4-node model; "rand()" is one rand() call per node update, the
 generator's floor; "start" a call without sweeps on 1e5 nodes without edges,
 per node (one rand() each, the floor as the Octave script measures it);
+"index copies" the gateway's 0-based copies of the index arrays that the
+kernel reads (the caller's arrays are only read), per unit of the row;
 "checks" the graph check of the gateway, per node (per term for the
 pseudo-likelihood). "no curvature in one sweep": the call without curvature in
 the single sweep that the call with curvature makes, beside the two sweeps
@@ -197,20 +199,23 @@ def build_table(data):
         t.add("clipByOrder", f"n=1e6 {name}, tau a tenth of the positive sum", "ns/elem",
               f"clipByOrder/{name}/n=1e6", "clipByOrder", "std::sort", 1.5)
     t.add("Quillon_chainDraw", "2 states, 100x100 grid, 100 sweeps", "ns/update",
-          "chainDraw/2-states-grid/nodes=10000", "chainDraw", "rand()", 2.0, ("start", "checks"))
+          "chainDraw/2-states-grid/nodes=10000", "chainDraw", "rand()", 2.0,
+          ("start", "checks", "index copies"))
     t.add("Quillon_chainDraw", "5 states, chain of 1e4, 100 sweeps", "ns/update",
-          "chainDraw/5-states-chain/nodes=10000", "chainDraw", "rand()", 2.0, ("start", "checks"))
+          "chainDraw/5-states-chain/nodes=10000", "chainDraw", "rand()", 2.0,
+          ("start", "checks", "index copies"))
     for side in (32, 8):
         for tied in (1, 0):
-            others = ("no curvature in one sweep",) + (("layout copy", "checks") if side == 32
-                                                       else ())
+            others = ("no curvature in one sweep",) + (
+                ("layout copy", "checks", "index copies") if side == 32 else ())
             t.add("Quillon_condLikCurv",
                   f"{side}x{side}, 5/10 feat, 100 inst, tied={tied}, no curvature", "ns/term",
                   f"condLikCurv/{side}x{side}/tied={tied}", "no curvature", "with curvature",
                   None, others)
-    t.add("Quillon_linkCovariates", "32x32, 100 inst, 10 node feat", "ns/entry",
-          "linkCovariates/32x32/100-instances/10-features", "linkCovariates", "result-size copy",
-          2.0)
+    for inst, feat in ((100, 10), (1, 1)):
+        t.add("Quillon_linkCovariates", f"32x32, {inst} inst, {feat} node feat", "ns/entry",
+              f"linkCovariates/32x32/{inst}-instances/{feat}-features", "linkCovariates",
+              "result-size copy", 2.0, ("index copy",))
     return t
 
 
