@@ -232,56 +232,61 @@ void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
                         c.nNodes);
 }
 
-// The work buffers, the 0-based index copies and the objective of one run.
-// The buffers and copies are only taken when the loops run (the kernel reads
-// no index otherwise): the copies and condPot for every term, edgeStatDiff
-// (nEdgeFeatures doubles) for the tied curvature step alone, and the term
-// weights, with which the call without curvature forms its gradients in two
-// sweeps, for that call alone.
+// The kernel's view of a call on the 0-based copies of the index arrays
+// (null until they are taken) and the arrays of args.
+quillon::condLik::Problem problemOf(const mxArray* const args[], const CallShape& c,
+                                    const quillon::IndexCopy* indices) {
+  return {c.nInstances,
+          c.nNodeFeatures,
+          c.nNodes,
+          c.nEdgeFeatures,
+          c.nEdges,
+          indices[1].zeroBased,
+          indices[2].zeroBased,
+          indices[3].zeroBased,
+          mxGetPr(args[IN_NODE_FEATURES]),
+          mxGetPr(args[IN_EDGE_FEATURES]),
+          indices[0].zeroBased,
+          mxGetPr(args[IN_NODE_POT]),
+          mxGetPr(args[IN_EDGE_POT]),
+          c.tied};
+}
+
+// The kernel's workspace (of the sizes it asks for), the 0-based index
+// copies and the objective of one run. The copies are only taken when the
+// kernel asks for a workspace, that is when its loops run: it reads no index
+// otherwise.
 struct Run {
   mxArray* objective;
-  double* condPot;
-  double* edgeStatDiff;
-  double* termWeights;
-  size_t termWeightRows;
+  quillon::condLik::Workspace workspace;
   quillon::IndexCopy indices[kIndexArrayCount];  // in the order of kIndexArrays
   void* indexBlock;
 };
 
 Run takeBuffers(const mxArray* prhs[], const CallShape& c) {
   using quillon::HostBlock;
-  const bool loops = c.nInstances > 0 && c.nNodes > 0;
   Run run{};
-  size_t weightEntries = 0;
-  if (loops && !c.curvature) {
-    run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodeFeatures, c.nNodes,
-                                                      c.nEdgeFeatures, c.nEdges, c.tied);
-    if (run.termWeightRows > 0) {
-      weightEntries = quillon::termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes,
-                                                 c.nEdgeFeatures, c.nEdges, c.tied);
-    }
-  }
   for (int k = 0; k < kIndexArrayCount; ++k) {
     run.indices[k] = {quillon::int32Data(prhs[kIndexArrays[k]]), indexCount(kIndexArrays[k], c),
                       nullptr};
   }
-  const bool statDiff = loops && c.tied && c.curvature && c.nEdgeFeatures > 0;
+  const quillon::condLik::WorkspaceSize size =
+      quillon::condLik::workspaceSize(problemOf(prhs, c, run.indices), c.curvature);
+  const bool loops = size.condPot > 0;
   void* weights = nullptr;
   void* condPot = nullptr;
   void* edgeStatDiff = nullptr;
-  HostBlock blocks[] = {
-      {weightEntries, sizeof(double), &weights},
-      {loops ? quillon::zeroBasedEntries(run.indices, kIndexArrayCount) : 0, sizeof(int),
-       &run.indexBlock},
-      {loops ? static_cast<size_t>(kStates) : 0, sizeof(double), &condPot},
-      {statDiff ? static_cast<size_t>(c.nEdgeFeatures) : 0, sizeof(double), &edgeStatDiff}};
+  HostBlock blocks[] = {{size.termWeights, sizeof(double), &weights},
+                        {loops ? quillon::zeroBasedEntries(run.indices, kIndexArrayCount) : 0,
+                         sizeof(int), &run.indexBlock},
+                        {size.condPot, sizeof(double), &condPot},
+                        {size.edgeStatDiff, sizeof(double), &edgeStatDiff}};
   quillon::takeLargestFirst(blocks, sizeof blocks / sizeof blocks[0]);
   if (run.indexBlock != nullptr) {
     quillon::fillZeroBasedCopies(run.indices, kIndexArrayCount, static_cast<int*>(run.indexBlock));
   }
-  run.termWeights = static_cast<double*>(weights);
-  run.condPot = static_cast<double*>(condPot);
-  run.edgeStatDiff = static_cast<double*>(edgeStatDiff);
+  run.workspace = {static_cast<double*>(condPot), static_cast<double*>(edgeStatDiff),
+                   static_cast<double*>(weights), size.termWeightRows};
   run.objective = mxCreateDoubleScalar(0.0);
   return run;
 }
@@ -291,23 +296,19 @@ Run takeBuffers(const mxArray* prhs[], const CallShape& c) {
 mxArray* runKernel(const mxArray* const args[], const CallShape& c, const Run& run) {
   // An empty curvature array may have no data at all (the host's choice), so
   // whether the step runs is the explicit flag, not a null pointer.
-  double* nodeNodeCurv = c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr;
-  double* edgeEdgeCurv = c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr;
-  double* edgeNodeCurv = c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr;
-  const int* labels = run.indices[0].zeroBased;
-  const int* edgeEnds = run.indices[1].zeroBased;
-  const int* nodeEdgeStart = run.indices[2].zeroBased;
-  const int* nodeEdgeList = run.indices[3].zeroBased;
-  quillon::condLikCurv(mxGetPr(args[IN_NODE_FEATURES]), mxGetPr(args[IN_EDGE_FEATURES]), labels,
-                       mxGetPr(args[IN_NODE_POT]), mxGetPr(args[IN_EDGE_POT]), edgeEnds,
-                       nodeEdgeStart, nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes,
-                       c.nEdgeFeatures, c.nEdges, c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]),
-                       mxGetPr(args[IN_EDGE_GRAD]), nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv,
-                       mxGetPr(run.objective), run.condPot, run.edgeStatDiff, run.termWeights,
-                       run.termWeightRows);
-  if (run.termWeights != nullptr) mxFree(run.termWeights);
-  if (run.edgeStatDiff != nullptr) mxFree(run.edgeStatDiff);
-  if (run.condPot != nullptr) mxFree(run.condPot);
+  quillon::condLik::Sums sums{0.0,
+                              mxGetPr(args[IN_NODE_GRAD]),
+                              mxGetPr(args[IN_EDGE_GRAD]),
+                              c.curvature,
+                              c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr,
+                              c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr,
+                              c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr};
+  quillon::condLikCurv(problemOf(args, c, run.indices), sums, run.workspace);
+  *mxGetPr(run.objective) = sums.objective;
+  const quillon::condLik::Workspace& w = run.workspace;
+  if (w.termWeights != nullptr) mxFree(w.termWeights);
+  if (w.edgeStatDiff != nullptr) mxFree(w.edgeStatDiff);
+  if (w.condPot != nullptr) mxFree(w.condPot);
   if (run.indexBlock != nullptr) mxFree(run.indexBlock);
   return run.objective;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "condLikCurvInternal.h"
+
 namespace quillon {
 
 namespace {
@@ -547,6 +549,8 @@ void canonicalNaNs(double* values, size_t count) {
 
 }  // namespace
 
+namespace internal {
+
 size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
                               int tied) {
   const auto count = [](int v) { return v > 0 ? static_cast<size_t>(v) : 0; };
@@ -573,42 +577,66 @@ size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdg
          termWeightsPerInstance(nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied);
 }
 
-void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
-                 const double* nodePot, const double* edgePot, const int* edgeEnds,
-                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
-                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
-                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
-                 double* edgeStatDiff, double* termWeights, size_t termWeightRows) {
-  *objective = 0.0;
-  if (nInstances <= 0 || nNodes <= 0) return;
-  Call c;
-  c.nodeFeatures = nodeFeatures;
-  c.edgeFeatures = edgeFeatures;
-  c.labels = labels;
-  c.nodePot = nodePot;
-  c.edgePot = edgePot;
-  c.nEdges = nEdges > 0 ? static_cast<size_t>(nEdges) : 0;
-  c.firstEnd = edgeEnds;
-  c.secondEnd = edgeEnds + c.nEdges;
-  c.nodeEdgeStart = nodeEdgeStart;
-  c.nodeEdgeList = nodeEdgeList;
-  c.nInstances = static_cast<size_t>(nInstances);
-  c.nNodeFeatures = nNodeFeatures > 0 ? static_cast<size_t>(nNodeFeatures) : 0;
-  c.nNodes = static_cast<size_t>(nNodes);
-  c.nEdgeFeatures = nEdgeFeatures > 0 ? static_cast<size_t>(nEdgeFeatures) : 0;
-  c.nodeParams = tied ? c.nNodeFeatures : c.nNodeFeatures * c.nNodes;
-  c.edgeParams = tied ? c.nEdgeFeatures : c.nEdgeFeatures * c.nEdges;
-  c.nodeGrad = nodeGrad;
-  c.edgeGrad = edgeGrad;
-  c.nodeNodeCurv = nodeNodeCurv;
-  c.edgeEdgeCurv = edgeEdgeCurv;
-  c.edgeNodeCurv = edgeNodeCurv;
-  c.edgeStatDiff = edgeStatDiff;
-  c.weightRows = termWeightRows;
+}  // namespace internal
 
+namespace condLik {
+
+// The workspace rule: the loops run only with instances and nodes; condPot
+// then always, edgeStatDiff for the tied curvature step, the term weights
+// for the call without curvature.
+WorkspaceSize workspaceSize(const Problem& p, bool curvature) {
+  WorkspaceSize size{0, 0, 0, 0};
+  if (p.nInstances <= 0 || p.nNodes <= 0) return size;
+  size.condPot = 2;
+  if (p.tied && curvature && p.nEdgeFeatures > 0) {
+    size.edgeStatDiff = static_cast<size_t>(p.nEdgeFeatures);
+  }
+  if (!curvature) {
+    size.termWeightRows = internal::termWeightInstances(p.nInstances, p.nNodeFeatures, p.nNodes,
+                                                        p.nEdgeFeatures, p.nEdges, p.tied);
+    size.termWeights = internal::termWeightEntries(p.nInstances, p.nNodeFeatures, p.nNodes,
+                                                   p.nEdgeFeatures, p.nEdges, p.tied);
+  }
+  return size;
+}
+
+}  // namespace condLik
+
+void condLikCurv(const condLik::Problem& p, condLik::Sums& sums,
+                 const condLik::Workspace& workspace) {
+  sums.objective = 0.0;
+  if (p.nInstances <= 0 || p.nNodes <= 0) return;
+  Call c;
+  c.nodeFeatures = p.nodeFeatures;
+  c.edgeFeatures = p.edgeFeatures;
+  c.labels = p.labels;
+  c.nodePot = p.nodePot;
+  c.edgePot = p.edgePot;
+  c.nEdges = p.nEdges > 0 ? static_cast<size_t>(p.nEdges) : 0;
+  c.firstEnd = p.edgeEnds;
+  c.secondEnd = offsetInto(p.edgeEnds, c.nEdges);
+  c.nodeEdgeStart = p.nodeEdgeStart;
+  c.nodeEdgeList = p.nodeEdgeList;
+  c.nInstances = static_cast<size_t>(p.nInstances);
+  c.nNodeFeatures = p.nNodeFeatures > 0 ? static_cast<size_t>(p.nNodeFeatures) : 0;
+  c.nNodes = static_cast<size_t>(p.nNodes);
+  c.nEdgeFeatures = p.nEdgeFeatures > 0 ? static_cast<size_t>(p.nEdgeFeatures) : 0;
+  c.nodeParams = p.tied ? c.nNodeFeatures : c.nNodeFeatures * c.nNodes;
+  c.edgeParams = p.tied ? c.nEdgeFeatures : c.nEdgeFeatures * c.nEdges;
+  c.nodeGrad = sums.nodeGrad;
+  c.edgeGrad = sums.edgeGrad;
+  c.nodeNodeCurv = sums.nodeNodeCurv;
+  c.edgeEdgeCurv = sums.edgeEdgeCurv;
+  c.edgeNodeCurv = sums.edgeNodeCurv;
+  c.edgeStatDiff = workspace.edgeStatDiff;
+  c.weightRows = workspace.termWeightRows;
+
+  double* const condPot = workspace.condPot;
+  double* const termWeights = workspace.termWeights;
+  const bool tied = p.tied != 0;
+  const bool curvature = sums.curvature;
   double sum;
-  if (!curvature && termWeights != nullptr && termWeightRows > 0) {
+  if (!curvature && termWeights != nullptr && c.weightRows > 0) {
     sum = tied ? runInTwoSweeps<true>(c, condPot, termWeights)
                : runInTwoSweeps<false>(c, condPot, termWeights);
   } else if (tied) {
@@ -616,10 +644,10 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   } else {
     sum = curvature ? run<false, true>(c, condPot) : run<false, false>(c, condPot);
   }
-  *objective = sum;
-  canonicalNaNs(objective, 1);
-  canonicalNaNs(nodeGrad, c.nodeParams);
-  canonicalNaNs(edgeGrad, c.edgeParams);
+  sums.objective = sum;
+  canonicalNaNs(&sums.objective, 1);
+  canonicalNaNs(sums.nodeGrad, c.nodeParams);
+  canonicalNaNs(sums.edgeGrad, c.edgeParams);
 }
 
 }  // namespace quillon
