@@ -143,7 +143,7 @@ QUILLON_STEP void conditionalPotentials(const Call& c, const Term& t, const doub
   *c1 = q1;
 }
 
-// The edge residual of slot e of n's group: the indicator of equal end
+// The edge residual of edge e in n's group: the indicator of equal end
 // labels less the probability that n takes its neighbour's label (0 for a
 // label past the two states).
 QUILLON_STEP double edgeResidual(const Call& c, const Term& t, int e) {
