@@ -89,6 +89,14 @@ void prefetchTerm(const Call& c, size_t i, int n) {
 #define QUILLON_STEP inline
 #endif
 
+// Each pass is a function of its own, so that its loops are compiled on
+// their own and not with the entry that picks them.
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILLON_PASS __attribute__((noinline))
+#else
+#define QUILLON_PASS
+#endif
+
 // One instance-node term (i, n): where its data sits, its label and edge
 // group, and the node's conditional probabilities once they are known.
 struct Term {
@@ -297,7 +305,7 @@ QUILLON_STEP void addUntiedEdgeCurvature(const Call& c, const Term& t, double w)
 // of every addition into the caller's arrays are those of the plain loops:
 // instance by instance, node by node, edges in list order, features in order.
 template <bool kTied, bool kCurvature>
-double run(const Call& c, double* condPot) {
+QUILLON_PASS double run(const Call& c, double* condPot) {
   const size_t ni = c.nInstances;
   const size_t nn = c.nNodes;
   const int nNodes = static_cast<int>(nn);
@@ -507,7 +515,7 @@ void addTiedGradients(const Call& c, size_t i0, const Weights& w) {
 
 // The gradient pass in two sweeps, chunk by chunk in instance order.
 template <bool kTied>
-double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
+QUILLON_PASS double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
   const size_t chunk = c.weightRows;
   Weights w;
   w.node = termWeights;
