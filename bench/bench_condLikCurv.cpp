@@ -107,23 +107,37 @@ void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature,
     state.SkipWithError("the curvature arrays do not fit this address space");
     return;
   }
-  double objective = 0, condPot[2] = {0, 0};
+  const quillon::condLik::Problem problem{kInstances,
+                                          kNodeFeatures,
+                                          g.nNodes,
+                                          kEdgeFeatures,
+                                          g.nEdges,
+                                          g.edgeEnds.data(),
+                                          g.nodeEdgeStart.data(),
+                                          g.nodeEdgeList.data(),
+                                          g.nodeFeatures.data(),
+                                          g.edgeFeatures.data(),
+                                          g.labels.data(),
+                                          g.nodePot.data(),
+                                          g.edgePot.data(),
+                                          tied};
+  quillon::condLik::Sums sums{0.0,
+                              nodeGrad.get(),
+                              edgeGrad.get(),
+                              curvature,
+                              curvature ? nodeNodeCurv.get() : nullptr,
+                              curvature ? edgeEdgeCurv.get() : nullptr,
+                              curvature ? edgeNodeCurv.get() : nullptr};
+  // The workspace of the call without curvature, so that the single sweep
+  // can be timed on the same call with the term weights left out.
+  const quillon::condLik::WorkspaceSize size = quillon::condLik::workspaceSize(problem, false);
+  double condPot[2] = {0, 0};
   std::vector<double> edgeStatDiff(kEdgeFeatures);
-  const size_t weightRows = twoSweeps
-                                ? quillon::termWeightInstances(kInstances, kNodeFeatures, g.nNodes,
-                                                               kEdgeFeatures, g.nEdges, tied)
-                                : 0;
-  std::vector<double> termWeights(quillon::termWeightEntries(kInstances, kNodeFeatures, g.nNodes,
-                                                             kEdgeFeatures, g.nEdges, tied));
-  auto call = [&]() {
-    quillon::condLikCurv(
-        g.nodeFeatures.data(), g.edgeFeatures.data(), g.labels.data(), g.nodePot.data(),
-        g.edgePot.data(), g.edgeEnds.data(), g.nodeEdgeStart.data(), g.nodeEdgeList.data(),
-        kInstances, kNodeFeatures, g.nNodes, kEdgeFeatures, g.nEdges, tied, curvature,
-        nodeGrad.get(), edgeGrad.get(), curvature ? nodeNodeCurv.get() : nullptr,
-        curvature ? edgeEdgeCurv.get() : nullptr, curvature ? edgeNodeCurv.get() : nullptr,
-        &objective, condPot, edgeStatDiff.data(), termWeights.data(), weightRows);
-  };
+  std::vector<double> termWeights(size.termWeights);
+  const quillon::condLik::Workspace workspace{condPot, edgeStatDiff.data(), termWeights.data(),
+                                              twoSweeps ? size.termWeightRows : 0};
+  double& objective = sums.objective;
+  auto call = [&]() { quillon::condLikCurv(problem, sums, workspace); };
   call();  // the first call faults in the pages of the curvature blocks it writes
   for (auto _ : state) {
     call();

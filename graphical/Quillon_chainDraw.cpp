@@ -37,6 +37,17 @@ int sweepCount(const mxArray* nSweeps) {
   return truncatedScalar(nSweeps, "nSweeps");
 }
 
+// nStates: one state count per node, nNodes the rows of nodePot.
+void requireOneEntryPerNode(const mxArray* nStates, int nNodes, const char* nodePotShape) {
+  using namespace quillon;
+  if (elementCount(nStates, "nStates") != nNodes) {
+    failArgument(
+        "Parameter 'nStates' has to hold one entry per node (%d). nNodes is the row count of "
+        "'nodePot', which is %s (nNodes x maxState); 'nStates' has %d entries.",
+        nNodes, nodePotShape, elementCount(nStates, "nStates"));
+  }
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -49,7 +60,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   }
   const int nNodes = dimensionOf(nodePotArg, 0, "nodePot");
   const int maxState = dimensionOf(nodePotArg, 1, "nodePot");
-  char nodePotShape[64], shape[64];
+  char nodePotShape[64];
   shapeText(nodePotArg, nodePotShape, sizeof nodePotShape);
 
   const mxArray* edgeEndsArg = prhs[IN_EDGE_ENDS];
@@ -59,39 +70,24 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
   // edgePot is never read without edges, so any empty array stands for none.
   const mxArray* edgePotArg = prhs[IN_EDGE_POT];
-  if (!isRealFullDouble(edgePotArg) || !(hasShape3(edgePotArg, maxState, maxState, nEdges) ||
-                                         (nEdges == 0 && mxIsEmpty(edgePotArg)))) {
-    failArgument(
-        "Parameter 'edgePot' has to be a real double array of size %d x %d x %d "
-        "(maxState x maxState x nEdges, with maxState the columns of 'nodePot', which is %s "
-        "(nNodes x maxState), and nEdges the rows of 'edgeEnds'); it is %s.",
-        maxState, maxState, nEdges, nodePotShape, shapeText(edgePotArg, shape, sizeof shape));
-  }
-
+  requireShape(edgePotArg, "edgePot",
+               isRealFullDouble(edgePotArg) && (hasShape3(edgePotArg, maxState, maxState, nEdges) ||
+                                                (nEdges == 0 && mxIsEmpty(edgePotArg))),
+               "a real double array of size %d x %d x %d (maxState x maxState x nEdges, with "
+               "maxState the columns of 'nodePot', which is %s (nNodes x maxState), and nEdges "
+               "the rows of 'edgeEnds')",
+               maxState, maxState, nEdges, nodePotShape);
   const mxArray* nStatesArg = prhs[IN_N_STATES];
-  requireInt32(nStatesArg, "nStates", "a real int32 array");
-  if (elementCount(nStatesArg, "nStates") != nNodes) {
-    failArgument(
-        "Parameter 'nStates' has to hold one entry per node (%d). nNodes is the row count of "
-        "'nodePot', which is %s (nNodes x maxState); 'nStates' has %d entries.",
-        nNodes, nodePotShape, elementCount(nStatesArg, "nStates"));
-  }
   const mxArray* startArg = prhs[IN_NODE_EDGE_START];
-  requireInt32(startArg, "nodeEdgeStart", "a real int32 array");
-  if (static_cast<long long>(elementCount(startArg, "nodeEdgeStart")) < nNodes + 1LL) {
-    failArgument(
-        "Parameter 'nodeEdgeStart' has to hold at least nNodes+1 (%lld) entries. nNodes is the "
-        "row count of 'nodePot'.",
-        nNodes + 1LL);
-  }
   const mxArray* listArg = prhs[IN_NODE_EDGE_LIST];
+  requireInt32(nStatesArg, "nStates", "a real int32 array");
+  requireOneEntryPerNode(nStatesArg, nNodes, nodePotShape);
+  requireInt32(startArg, "nodeEdgeStart", "a real int32 array");
+  requireEntriesAtLeast(startArg, "nodeEdgeStart", nNodes + 1LL, "nNodes+1",
+                        "nNodes is the row count of 'nodePot'.");
   requireInt32(listArg, "nodeEdgeList", "a real int32 array");
-  if (elementCount(listArg, "nodeEdgeList") < nEdgeEnds) {
-    failArgument(
-        "Parameter 'nodeEdgeList' has to hold at least 2*nEdges (%d) entries. nEdges is the row "
-        "count of 'edgeEnds'.",
-        nEdgeEnds);
-  }
+  requireEntriesAtLeast(listArg, "nodeEdgeList", nEdgeEnds, "2*nEdges",
+                        "nEdges is the row count of 'edgeEnds'.");
   const int nSweeps = sweepCount(prhs[IN_N_SWEEPS]);
 
   const int* edgeEnds = int32Data(edgeEndsArg);

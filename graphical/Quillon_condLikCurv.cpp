@@ -98,32 +98,6 @@ size_t indexCount(int indexArray, const CallShape& c) {
   }
 }
 
-// 2 x 2 x nEdges x nInstances, trailing singleton dimensions counting as 1.
-bool hasEdgePotShape(const mxArray* edgePot, const CallShape& c) {
-  using quillon::dimensionOf;
-  return quillon::dimensionCount(edgePot) <= 4 && dimensionOf(edgePot, 0, "edgePot") == kStates &&
-         dimensionOf(edgePot, 1, "edgePot") == kStates &&
-         dimensionOf(edgePot, 2, "edgePot") == c.nEdges &&
-         dimensionOf(edgePot, 3, "edgePot") == c.nInstances;
-}
-
-void requireDoubleWithAtLeast(const mxArray* array, const char* name, int entries) {
-  if (!quillon::isRealFullDouble(array) || quillon::elementCount(array, name) < entries) {
-    quillon::failArgument("Parameter '%s' has to be a real double array of at least %d entries.",
-                          name, entries);
-  }
-}
-
-void requireInt32WithAtLeast(const mxArray* array, const char* name, size_t entries) {
-  char requirement[64];
-  std::snprintf(requirement, sizeof requirement, "an int32 array of at least %llu entries",
-                static_cast<unsigned long long>(entries));
-  quillon::requireInt32(array, name, requirement);
-  if (static_cast<size_t>(quillon::elementCount(array, name)) < entries) {
-    quillon::failArgument("Parameter '%s' has to be %s.", name, requirement);
-  }
-}
-
 // The entries an accumulator needs in the layout that tied selects, the
 // product a * b; when that does not fit a 32-bit count, the call ends saying
 // what the layout asks for (the argument itself may be small).
@@ -141,83 +115,82 @@ int layoutEntries(const char* parameter, const char* product, long long a, long 
   return static_cast<int>(entries);
 }
 
+// Without edges any empty double array stands for the edge features; one of
+// the full shape nInstances x nEdgeFeatures x 0 gives their count.
+int edgeFeatureCount(const mxArray* edgeFeatures, const CallShape& c) {
+  using namespace quillon;
+  requireDoubleOfAtMostDimensions(edgeFeatures, "edgeFeatures", 3);
+  const int count = dimensionOf(edgeFeatures, 1, "edgeFeatures");
+  const bool fits = hasShape3(edgeFeatures, c.nInstances, count, c.nEdges);
+  if (!fits && c.nEdges == 0 && mxIsEmpty(edgeFeatures)) return 0;
+  requireShape(edgeFeatures, "edgeFeatures", fits,
+               "nInstances x nEdgeFeatures x nEdges, with %d instances (the rows of "
+               "'nodeFeatures') and %d edges (the rows of 'edgeEnds')",
+               c.nInstances, c.nEdges);
+  return count;
+}
+
 // The counts come from nodeFeatures, edgeFeatures and edgeEnds, the layout
-// from tied; every other array is checked against them.
-CallShape checkShapes(const mxArray* prhs[]) {
+// from tied.
+CallShape callCounts(const mxArray* prhs[]) {
   using namespace quillon;
   CallShape c{};
-  char featureShape[64], shape[64];
-  const mxArray* nodeFeatures = prhs[IN_NODE_FEATURES];
-  const NodeFeatureCounts counts = nodeFeatureCounts(nodeFeatures);
-  c.nInstances = counts.nInstances;
-  c.nNodeFeatures = counts.nNodeFeatures;
-  c.nNodes = counts.nNodes;
+  const NodeFeatureCounts nodes = nodeFeatureCounts(prhs[IN_NODE_FEATURES]);
+  c.nInstances = nodes.nInstances;
+  c.nNodeFeatures = nodes.nNodeFeatures;
+  c.nNodes = nodes.nNodes;
   if (c.nNodes == INT_MAX) failTooLarge("nodeFeatures");  // nodeEdgeStart has nNodes+1
-  shapeText(nodeFeatures, featureShape, sizeof featureShape);
-
   const EdgeCounts edges = edgeCounts(prhs[IN_EDGE_ENDS]);
   c.nEdges = edges.nEdges;
   c.nEdgeEnds = edges.nEdgeEnds;
-
-  // Without edges any empty double array stands for the edge features; one
-  // of the full shape nInstances x nEdgeFeatures x 0 gives their count.
-  const mxArray* edgeFeatures = prhs[IN_EDGE_FEATURES];
-  if (!isRealFullDouble(edgeFeatures) || dimensionCount(edgeFeatures) > 3) {
-    failArgument("Parameter 'edgeFeatures' has to be a real double array of at most 3 dimensions.");
-  }
-  c.nEdgeFeatures = dimensionOf(edgeFeatures, 1, "edgeFeatures");
-  if (!hasShape3(edgeFeatures, c.nInstances, c.nEdgeFeatures, c.nEdges)) {
-    if (c.nEdges == 0 && mxIsEmpty(edgeFeatures)) {
-      c.nEdgeFeatures = 0;
-    } else {
-      failArgument(
-          "Parameter 'edgeFeatures' has to be nInstances x nEdgeFeatures x nEdges, with %d "
-          "instances (the rows of 'nodeFeatures') and %d edges (the rows of 'edgeEnds'); it is "
-          "%s.",
-          c.nInstances, c.nEdges, shapeText(edgeFeatures, shape, sizeof shape));
-    }
-  }
+  c.nEdgeFeatures = edgeFeatureCount(prhs[IN_EDGE_FEATURES], c);
   c.tied = truncatedScalar(prhs[IN_TIED], "tied");
   c.nLabels = checkedProduct("labels", c.nInstances, c.nNodes);
+  return c;
+}
 
+// The labels, potentials and index arrays against the counts; offsets into
+// the feature and potential arrays must fit 32 bits as well.
+void checkInputs(const mxArray* prhs[], const CallShape& c) {
+  using namespace quillon;
+  char featureShape[64], labelsRequirement[160];
+  shapeText(prhs[IN_NODE_FEATURES], featureShape, sizeof featureShape);
   const mxArray* labels = prhs[IN_LABELS];
-  char labelsRequirement[160];
+  const mxArray* nodePot = prhs[IN_NODE_POT];
+  const mxArray* edgePot = prhs[IN_EDGE_POT];
   std::snprintf(labelsRequirement, sizeof labelsRequirement,
                 "an int32 matrix of %d x %d (nInstances x nNodes, from 'nodeFeatures', which is "
                 "%s)",
                 c.nInstances, c.nNodes, featureShape);
   requireInt32(labels, "labels", labelsRequirement);
-  if (!hasMatrixShape(labels, c.nInstances, c.nNodes)) {
-    failArgument("Parameter 'labels' has to be %s; it is %s.", labelsRequirement,
-                 shapeText(labels, shape, sizeof shape));
-  }
-  const mxArray* nodePot = prhs[IN_NODE_POT];
-  if (!isRealFullDouble(nodePot) || !hasShape3(nodePot, c.nNodes, kStates, c.nInstances)) {
-    failArgument(
-        "Parameter 'nodePot' has to be a real double array of %d x 2 x %d "
-        "(nNodes x 2 x nInstances, from 'nodeFeatures', which is %s); it is %s.",
-        c.nNodes, c.nInstances, featureShape, shapeText(nodePot, shape, sizeof shape));
-  }
-  const mxArray* edgePot = prhs[IN_EDGE_POT];
-  if (!isRealFullDouble(edgePot) ||
-      !(hasEdgePotShape(edgePot, c) || (c.nEdges == 0 && mxIsEmpty(edgePot)))) {
-    failArgument(
-        "Parameter 'edgePot' has to be a real double array of 2 x 2 x %d x %d "
-        "(2 x 2 x nEdges x nInstances, nEdges the rows of 'edgeEnds', nInstances the rows of "
-        "'nodeFeatures'); it is %s.",
-        c.nEdges, c.nInstances, shapeText(edgePot, shape, sizeof shape));
-  }
+  requireShape(labels, "labels", hasMatrixShape(labels, c.nInstances, c.nNodes), "%s",
+               labelsRequirement);
+  requireShape(nodePot, "nodePot",
+               isRealFullDouble(nodePot) && hasShape3(nodePot, c.nNodes, kStates, c.nInstances),
+               "a real double array of %d x 2 x %d (nNodes x 2 x nInstances, from "
+               "'nodeFeatures', which is %s)",
+               c.nNodes, c.nInstances, featureShape);
+  requireShape(edgePot, "edgePot",
+               isRealFullDouble(edgePot) &&
+                   (hasShape4(edgePot, "edgePot", kStates, kStates, c.nEdges, c.nInstances) ||
+                    (c.nEdges == 0 && mxIsEmpty(edgePot))),
+               "a real double array of 2 x 2 x %d x %d (2 x 2 x nEdges x nInstances, nEdges the "
+               "rows of 'edgeEnds', nInstances the rows of 'nodeFeatures')",
+               c.nEdges, c.nInstances);
   requireInt32WithAtLeast(prhs[IN_NODE_EDGE_START], "nodeEdgeStart",
                           indexCount(IN_NODE_EDGE_START, c));
   requireInt32WithAtLeast(prhs[IN_NODE_EDGE_LIST], "nodeEdgeList",
                           indexCount(IN_NODE_EDGE_LIST, c));
-
-  // Offsets into the feature and potential arrays must fit as well.
   checkedProduct("nodeFeatures", c.nInstances, c.nNodeFeatures, c.nNodes);
   checkedProduct("edgeFeatures", c.nInstances, c.nEdgeFeatures, c.nEdges);
   checkedProduct("nodePot", c.nNodes, kStates, c.nInstances);
   checkedProduct("edgePot", kStates * kStates, c.nEdges, c.nInstances);
+}
 
+// The accumulators against the layout that tied selects; sets the parameter
+// counts and whether the curvature step runs.
+void checkAccumulators(const mxArray* prhs[], CallShape& c) {
+  using namespace quillon;
   c.nNodeParams =
       c.tied ? c.nNodeFeatures
              : layoutEntries("nodeGrad", "nNodeFeatures*nNodes", c.nNodeFeatures, c.nNodes, c);
@@ -226,10 +199,10 @@ CallShape checkShapes(const mxArray* prhs[]) {
              : layoutEntries("edgeGrad", "nEdgeFeatures*nEdges", c.nEdgeFeatures, c.nEdges, c);
   requireDoubleWithAtLeast(prhs[IN_NODE_GRAD], "nodeGrad", c.nNodeParams);
   requireDoubleWithAtLeast(prhs[IN_EDGE_GRAD], "edgeGrad", c.nEdgeParams);
-  c.curvature = !(isRealFullDouble(prhs[IN_NODE_NODE_CURV]) && mxIsEmpty(prhs[IN_NODE_NODE_CURV]) &&
-                  isRealFullDouble(prhs[IN_EDGE_EDGE_CURV]) && mxIsEmpty(prhs[IN_EDGE_EDGE_CURV]) &&
-                  isRealFullDouble(prhs[IN_EDGE_NODE_CURV]) && mxIsEmpty(prhs[IN_EDGE_NODE_CURV]));
-  if (!c.curvature) return c;
+  c.curvature =
+      !(isEmptyRealDouble(prhs[IN_NODE_NODE_CURV]) && isEmptyRealDouble(prhs[IN_EDGE_EDGE_CURV]) &&
+        isEmptyRealDouble(prhs[IN_EDGE_NODE_CURV]));
+  if (!c.curvature) return;
   requireDoubleWithAtLeast(
       prhs[IN_NODE_NODE_CURV], "nodeNodeCurv",
       layoutEntries("nodeNodeCurv", "nNodeParams^2", c.nNodeParams, c.nNodeParams, c));
@@ -239,6 +212,12 @@ CallShape checkShapes(const mxArray* prhs[]) {
   requireDoubleWithAtLeast(
       prhs[IN_EDGE_NODE_CURV], "edgeNodeCurv",
       layoutEntries("edgeNodeCurv", "nEdgeParams*nNodeParams", c.nEdgeParams, c.nNodeParams, c));
+}
+
+CallShape checkShapes(const mxArray* prhs[]) {
+  CallShape c = callCounts(prhs);
+  checkInputs(prhs, c);
+  checkAccumulators(prhs, c);
   return c;
 }
 
@@ -253,56 +232,61 @@ void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
                         c.nNodes);
 }
 
-// The work buffers, the 0-based index copies and the objective of one run.
-// The buffers and copies are only taken when the loops run (the kernel reads
-// no index otherwise): the copies and condPot for every term, edgeStatDiff
-// (nEdgeFeatures doubles) for the tied curvature step alone, and the term
-// weights, with which the call without curvature forms its gradients in two
-// sweeps, for that call alone.
+// The kernel's view of a call on the 0-based copies of the index arrays
+// (null until they are taken) and the arrays of args.
+quillon::condLik::Problem problemOf(const mxArray* const args[], const CallShape& c,
+                                    const quillon::IndexCopy* indices) {
+  return {c.nInstances,
+          c.nNodeFeatures,
+          c.nNodes,
+          c.nEdgeFeatures,
+          c.nEdges,
+          indices[1].zeroBased,
+          indices[2].zeroBased,
+          indices[3].zeroBased,
+          mxGetPr(args[IN_NODE_FEATURES]),
+          mxGetPr(args[IN_EDGE_FEATURES]),
+          indices[0].zeroBased,
+          mxGetPr(args[IN_NODE_POT]),
+          mxGetPr(args[IN_EDGE_POT]),
+          c.tied};
+}
+
+// The kernel's workspace (of the sizes it asks for), the 0-based index
+// copies and the objective of one run. The copies are only taken when the
+// kernel asks for a workspace, that is when its loops run: it reads no index
+// otherwise.
 struct Run {
   mxArray* objective;
-  double* condPot;
-  double* edgeStatDiff;
-  double* termWeights;
-  size_t termWeightRows;
+  quillon::condLik::Workspace workspace;
   quillon::IndexCopy indices[kIndexArrayCount];  // in the order of kIndexArrays
   void* indexBlock;
 };
 
 Run takeBuffers(const mxArray* prhs[], const CallShape& c) {
   using quillon::HostBlock;
-  const bool loops = c.nInstances > 0 && c.nNodes > 0;
   Run run{};
-  size_t weightEntries = 0;
-  if (loops && !c.curvature) {
-    run.termWeightRows = quillon::termWeightInstances(c.nInstances, c.nNodeFeatures, c.nNodes,
-                                                      c.nEdgeFeatures, c.nEdges, c.tied);
-    if (run.termWeightRows > 0) {
-      weightEntries = quillon::termWeightEntries(c.nInstances, c.nNodeFeatures, c.nNodes,
-                                                 c.nEdgeFeatures, c.nEdges, c.tied);
-    }
-  }
   for (int k = 0; k < kIndexArrayCount; ++k) {
     run.indices[k] = {quillon::int32Data(prhs[kIndexArrays[k]]), indexCount(kIndexArrays[k], c),
                       nullptr};
   }
-  const bool statDiff = loops && c.tied && c.curvature && c.nEdgeFeatures > 0;
+  const quillon::condLik::WorkspaceSize size =
+      quillon::condLik::workspaceSize(problemOf(prhs, c, run.indices), c.curvature);
+  const bool loops = size.condPot > 0;
   void* weights = nullptr;
   void* condPot = nullptr;
   void* edgeStatDiff = nullptr;
-  HostBlock blocks[] = {
-      {weightEntries, sizeof(double), &weights},
-      {loops ? quillon::zeroBasedEntries(run.indices, kIndexArrayCount) : 0, sizeof(int),
-       &run.indexBlock},
-      {loops ? static_cast<size_t>(kStates) : 0, sizeof(double), &condPot},
-      {statDiff ? static_cast<size_t>(c.nEdgeFeatures) : 0, sizeof(double), &edgeStatDiff}};
+  HostBlock blocks[] = {{size.termWeights, sizeof(double), &weights},
+                        {loops ? quillon::zeroBasedEntries(run.indices, kIndexArrayCount) : 0,
+                         sizeof(int), &run.indexBlock},
+                        {size.condPot, sizeof(double), &condPot},
+                        {size.edgeStatDiff, sizeof(double), &edgeStatDiff}};
   quillon::takeLargestFirst(blocks, sizeof blocks / sizeof blocks[0]);
   if (run.indexBlock != nullptr) {
     quillon::fillZeroBasedCopies(run.indices, kIndexArrayCount, static_cast<int*>(run.indexBlock));
   }
-  run.termWeights = static_cast<double*>(weights);
-  run.condPot = static_cast<double*>(condPot);
-  run.edgeStatDiff = static_cast<double*>(edgeStatDiff);
+  run.workspace = {static_cast<double*>(condPot), static_cast<double*>(edgeStatDiff),
+                   static_cast<double*>(weights), size.termWeightRows};
   run.objective = mxCreateDoubleScalar(0.0);
   return run;
 }
@@ -312,23 +296,19 @@ Run takeBuffers(const mxArray* prhs[], const CallShape& c) {
 mxArray* runKernel(const mxArray* const args[], const CallShape& c, const Run& run) {
   // An empty curvature array may have no data at all (the host's choice), so
   // whether the step runs is the explicit flag, not a null pointer.
-  double* nodeNodeCurv = c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr;
-  double* edgeEdgeCurv = c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr;
-  double* edgeNodeCurv = c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr;
-  const int* labels = run.indices[0].zeroBased;
-  const int* edgeEnds = run.indices[1].zeroBased;
-  const int* nodeEdgeStart = run.indices[2].zeroBased;
-  const int* nodeEdgeList = run.indices[3].zeroBased;
-  quillon::condLikCurv(mxGetPr(args[IN_NODE_FEATURES]), mxGetPr(args[IN_EDGE_FEATURES]), labels,
-                       mxGetPr(args[IN_NODE_POT]), mxGetPr(args[IN_EDGE_POT]), edgeEnds,
-                       nodeEdgeStart, nodeEdgeList, c.nInstances, c.nNodeFeatures, c.nNodes,
-                       c.nEdgeFeatures, c.nEdges, c.tied, c.curvature, mxGetPr(args[IN_NODE_GRAD]),
-                       mxGetPr(args[IN_EDGE_GRAD]), nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv,
-                       mxGetPr(run.objective), run.condPot, run.edgeStatDiff, run.termWeights,
-                       run.termWeightRows);
-  if (run.termWeights != nullptr) mxFree(run.termWeights);
-  if (run.edgeStatDiff != nullptr) mxFree(run.edgeStatDiff);
-  if (run.condPot != nullptr) mxFree(run.condPot);
+  quillon::condLik::Sums sums{0.0,
+                              mxGetPr(args[IN_NODE_GRAD]),
+                              mxGetPr(args[IN_EDGE_GRAD]),
+                              c.curvature,
+                              c.curvature ? mxGetPr(args[IN_NODE_NODE_CURV]) : nullptr,
+                              c.curvature ? mxGetPr(args[IN_EDGE_EDGE_CURV]) : nullptr,
+                              c.curvature ? mxGetPr(args[IN_EDGE_NODE_CURV]) : nullptr};
+  quillon::condLikCurv(problemOf(args, c, run.indices), sums, run.workspace);
+  *mxGetPr(run.objective) = sums.objective;
+  const quillon::condLik::Workspace& w = run.workspace;
+  if (w.termWeights != nullptr) mxFree(w.termWeights);
+  if (w.edgeStatDiff != nullptr) mxFree(w.edgeStatDiff);
+  if (w.condPot != nullptr) mxFree(w.condPot);
   if (run.indexBlock != nullptr) mxFree(run.indexBlock);
   return run.objective;
 }

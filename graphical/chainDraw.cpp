@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "chainDrawInternal.h"
+
 namespace quillon {
 
 namespace {
@@ -26,8 +28,8 @@ struct EdgeSlice {
   size_t stride;
 };
 
-inline EdgeSlice edgeSlice(const double* edgePot, const int* edgeEnds, const int* sample,
-                           size_t m, int nEdges, int n, int e) {
+inline EdgeSlice edgeSlice(const double* edgePot, const int* edgeEnds, const int* sample, size_t m,
+                           int nEdges, int n, int e) {
   const int a = edgeEnds[e];
   const int b = edgeEnds[nEdges + e];
   const bool first = a == n;
@@ -136,6 +138,8 @@ void toOneBased(int nNodes, int* sample) {
 
 }  // namespace
 
+namespace internal {
+
 int drawState(const double* condProb, int k, double uniformDraw, int current) {
   double running = 0;
   for (int s = 0; s < k; ++s) {
@@ -144,6 +148,8 @@ int drawState(const double* condProb, int k, double uniformDraw, int current) {
   }
   return current;
 }
+
+}  // namespace internal
 
 void chainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds,
                const int* nStates, const int* nodeEdgeStart, const int* nodeEdgeList, int nNodes,
@@ -162,7 +168,7 @@ void chainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds
       conditionalPotentials(nodePot, edgePot, edgeEnds, nodeEdgeStart, nodeEdgeList, sample, rows,
                             m, nEdges, n, k, condProb);
       normalise(k, condProb);
-      sample[n] = drawState(condProb, k, uniformDraw(), sample[n]);
+      sample[n] = internal::drawState(condProb, k, uniformDraw(), sample[n]);
     }
   }
   toOneBased(nNodes, sample);

@@ -9,13 +9,6 @@
 
 namespace quillon {
 
-// The state drawn from one node's normalised distribution condProb[0..k-1]:
-// the first s for which condProb[0] + ... + condProb[s] is strictly greater
-// than uniformDraw. When there is none (the distribution could not be
-// normalised, or rounding left every running sum at or below the draw), the
-// node keeps `current`.
-int drawState(const double* condProb, int k, double uniformDraw, int current);
-
 // nodePot: nNodes x maxState, (n, s) at n + nNodes*s.
 // edgePot: maxState x maxState x nEdges, (s1, s2, e) at s1 + maxState*(s2 + maxState*e),
 //   s1 the state of the edge's first end, s2 of its second end.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "condLikCurvInternal.h"
+
 namespace quillon {
 
 namespace {
@@ -87,6 +89,14 @@ void prefetchTerm(const Call& c, size_t i, int n) {
 #define QUILLON_STEP inline
 #endif
 
+// Each pass is a function of its own, so that its loops are compiled on
+// their own and not with the entry that picks them.
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILLON_PASS __attribute__((noinline))
+#else
+#define QUILLON_PASS
+#endif
+
 // One instance-node term (i, n): where its data sits, its label and edge
 // group, and the node's conditional probabilities once they are known.
 struct Term {
@@ -141,38 +151,69 @@ QUILLON_STEP void conditionalPotentials(const Call& c, const Term& t, const doub
   *c1 = q1;
 }
 
-// Node gradient: the features times P(state 0) less the indicator of label 0.
-template <bool kTied>
-QUILLON_STEP void addNodeGradient(const Call& c, const Term& t) {
-  const size_t ni = c.nInstances;
-  const size_t nf = c.nNodeFeatures;
-  const double r = (t.y == 0 ? 1.0 : 0.0) - t.p0;
-  double* const grad = kTied ? c.nodeGrad : c.nodeGrad + nf * static_cast<size_t>(t.n);
-  for (size_t f = 0; f < nf; ++f) grad[f] = grad[f] - r * t.x[ni * f];
+// The edge residual of edge e in n's group: the indicator of equal end
+// labels less the probability that n takes its neighbour's label (0 for a
+// label past the two states).
+QUILLON_STEP double edgeResidual(const Call& c, const Term& t, int e) {
+  const int a = c.firstEnd[e];
+  const int b = c.secondEnd[e];
+  const int la = labelOf(c, t, a);
+  const int lb = labelOf(c, t, b);
+  const double sameLabel = la == lb ? 1.0 : 0.0;
+  const int l = a == t.n ? lb : la;
+  const double q = l == 0 ? t.p0 : (l == 1 ? t.p1 : 0.0);
+  return sameLabel - q;
 }
 
-// Edge gradient: the edge's features times the indicator of equal end labels
-// less the probability that n takes its neighbour's label (0 for a label past
-// the two states).
-template <bool kTied>
-QUILLON_STEP void addEdgeGradient(const Call& c, const Term& t) {
-  const size_t ni = c.nInstances;
-  const size_t nk = c.nEdgeFeatures;
+// The term step, the one place where a term's arithmetic is written: the
+// conditional potentials of n's two states, their normaliser, the term's
+// share of the objective (added to `objective`), the probabilities (left in
+// t) and the residuals, handed to `use` as they are formed: first the node
+// residual r = [label 0] - P(state 0), use.node(r), then slot by slot of n's
+// edge group the edge residual d, use.edge(j, e, d). The single sweep adds
+// their products into the gradients at once (AddGradients); the two sweeps
+// store them and add the products later (StoreWeights).
+template <typename Use>
+QUILLON_STEP void termStep(const Call& c, Term& t, const double* nodePotI, const double* edgePotI,
+                           double& objective, Use& use) {
+  t.y = labelOf(c, t, t.n);
+  t.jBegin = c.nodeEdgeStart[t.n];
+  t.jEnd = c.nodeEdgeStart[t.n + 1];
+  double c0, c1;
+  conditionalPotentials(c, t, nodePotI, edgePotI, &c0, &c1);
+  const double z = c0 + c1;
+  objective = (objective - std::log(t.y == 0 ? c0 : c1)) + std::log(z);
+  t.p0 = c0 / z;
+  t.p1 = c1 / z;
+  use.node((t.y == 0 ? 1.0 : 0.0) - t.p0);
   for (int j = t.jBegin; j < t.jEnd; ++j) {
     const int e = c.nodeEdgeList[j];
-    const int a = c.firstEnd[e];
-    const int b = c.secondEnd[e];
-    const int la = labelOf(c, t, a);
-    const int lb = labelOf(c, t, b);
-    const double sameLabel = la == lb ? 1.0 : 0.0;
-    const int l = a == t.n ? lb : la;
-    const double q = l == 0 ? t.p0 : (l == 1 ? t.p1 : 0.0);
-    const double d = sameLabel - q;
+    use.edge(j, e, edgeResidual(c, t, e));
+  }
+}
+
+// The single sweep's use of the residuals: the node gradient less r times
+// the node's features, the edge gradient less d times the edge's features.
+template <bool kTied>
+struct AddGradients {
+  const Call& c;
+  const Term& t;
+
+  QUILLON_STEP void node(double r) const {
+    const size_t ni = c.nInstances;
+    const size_t nf = c.nNodeFeatures;
+    double* const grad = kTied ? c.nodeGrad : c.nodeGrad + nf * static_cast<size_t>(t.n);
+    for (size_t f = 0; f < nf; ++f) grad[f] = grad[f] - r * t.x[ni * f];
+  }
+
+  QUILLON_STEP void edge(int, int e, double d) const {
+    const size_t ni = c.nInstances;
+    const size_t nk = c.nEdgeFeatures;
     const double* const zE = edgeFeaturesOf(c, t, e);
     double* const grad = kTied ? c.edgeGrad : c.edgeGrad + nk * static_cast<size_t>(e);
     for (size_t k = 0; k < nk; ++k) grad[k] = grad[k] - d * zE[ni * k];
   }
-}
+};
 
 // The curvature of a term is w = p0*p1 times the outer product of the
 // difference between the statistics of the node's two states: its features,
@@ -264,7 +305,7 @@ QUILLON_STEP void addUntiedEdgeCurvature(const Call& c, const Term& t, double w)
 // of every addition into the caller's arrays are those of the plain loops:
 // instance by instance, node by node, edges in list order, features in order.
 template <bool kTied, bool kCurvature>
-double run(const Call& c, double* condPot) {
+QUILLON_PASS double run(const Call& c, double* condPot) {
   const size_t ni = c.nInstances;
   const size_t nn = c.nNodes;
   const int nNodes = static_cast<int>(nn);
@@ -292,19 +333,8 @@ double run(const Call& c, double* condPot) {
       if (aheadInstance < ni) prefetchTerm(c, aheadInstance, aheadNode);
       if (++aheadNode == nNodes) aheadNode = 0, ++aheadInstance;
 
-      t.y = labelOf(c, t, t.n);
-      t.jBegin = c.nodeEdgeStart[t.n];
-      t.jEnd = c.nodeEdgeStart[t.n + 1];
-
-      double c0, c1;
-      conditionalPotentials(c, t, nodePotI, edgePotI, &c0, &c1);
-      const double z = c0 + c1;
-      objective = (objective - std::log(t.y == 0 ? c0 : c1)) + std::log(z);
-      t.p0 = c0 / z;
-      t.p1 = c1 / z;
-
-      addNodeGradient<kTied>(c, t);
-      addEdgeGradient<kTied>(c, t);
+      const AddGradients<kTied> add{c, t};
+      termStep(c, t, nodePotI, edgePotI, objective, add);
       if (!kCurvature) continue;
 
       const double w = t.p0 * t.p1;
@@ -361,50 +391,43 @@ int visitOf(const Call& c, int n, int m, int e, int j) {
   return 0;
 }
 
-// First sweep over instances i0 to i0+w.rows-1: the objective (added to
-// *objective in term order) and the term weights.
+// The two sweeps' use of the residuals: stored in the term weights of
+// instance row `row` of the chunk.
 template <bool kTied>
-void weighTerms(const Call& c, size_t i0, const Weights& w, double* objective, Term* t) {
+struct StoreWeights {
+  const Call& c;
+  const Term& t;
+  const Weights& w;
+  size_t row;
+
+  QUILLON_STEP void node(double r) const {
+    const size_t n = static_cast<size_t>(t.n);
+    w.node[kTied ? row * c.nNodes + n : n * w.rows + row] = r;
+  }
+
+  QUILLON_STEP void edge(int j, int e, double d) const {
+    if (kTied) {
+      w.edge[row * 2 * c.nEdges + static_cast<size_t>(j)] = d;
+    } else {
+      const int visit = visitOf(c, t.n, neighbourOf(c, t, e), e, j);
+      w.edge[(2 * static_cast<size_t>(e) + visit) * w.rows + row] = d;
+    }
+  }
+};
+
+// First sweep over instances i0 to i0+w.rows-1: the objective (added to
+// objective in term order) and the term weights.
+template <bool kTied>
+void weighTerms(const Call& c, size_t i0, const Weights& w, double& objective, Term& t) {
   const size_t nn = c.nNodes;
   const int nNodes = static_cast<int>(nn);
-  const size_t nSlots = 2 * c.nEdges;
   for (size_t row = 0; row < w.rows; ++row) {
     const size_t i = i0 + row;
-    t->labelsI = c.labels + i;
+    t.labelsI = c.labels + i;
     const double* const nodePotI = c.nodePot + nn * 2 * i;
     const double* const edgePotI = c.edgePot + 4 * c.nEdges * i;
-    for (t->n = 0; t->n < nNodes; ++t->n) {
-      t->y = labelOf(c, *t, t->n);
-      t->jBegin = c.nodeEdgeStart[t->n];
-      t->jEnd = c.nodeEdgeStart[t->n + 1];
-      double c0, c1;
-      conditionalPotentials(c, *t, nodePotI, edgePotI, &c0, &c1);
-      const double z = c0 + c1;
-      *objective = (*objective - std::log(t->y == 0 ? c0 : c1)) + std::log(z);
-      t->p0 = c0 / z;
-      t->p1 = c1 / z;
-
-      const double r = (t->y == 0 ? 1.0 : 0.0) - t->p0;
-      const size_t n = static_cast<size_t>(t->n);
-      w.node[kTied ? row * nn + n : n * w.rows + row] = r;
-      for (int j = t->jBegin; j < t->jEnd; ++j) {
-        const int e = c.nodeEdgeList[j];
-        const int a = c.firstEnd[e];
-        const int b = c.secondEnd[e];
-        const int la = labelOf(c, *t, a);
-        const int lb = labelOf(c, *t, b);
-        const double sameLabel = la == lb ? 1.0 : 0.0;
-        const int l = a == t->n ? lb : la;
-        const double q = l == 0 ? t->p0 : (l == 1 ? t->p1 : 0.0);
-        const double d = sameLabel - q;
-        if (kTied) {
-          w.edge[row * nSlots + static_cast<size_t>(j)] = d;
-        } else {
-          const int visit = visitOf(c, t->n, a == t->n ? b : a, e, j);
-          w.edge[(2 * static_cast<size_t>(e) + visit) * w.rows + row] = d;
-        }
-      }
-    }
+    const StoreWeights<kTied> store{c, t, w, row};
+    for (t.n = 0; t.n < nNodes; ++t.n) termStep(c, t, nodePotI, edgePotI, objective, store);
   }
 }
 
@@ -492,7 +515,7 @@ void addTiedGradients(const Call& c, size_t i0, const Weights& w) {
 
 // The gradient pass in two sweeps, chunk by chunk in instance order.
 template <bool kTied>
-double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
+QUILLON_PASS double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
   const size_t chunk = c.weightRows;
   Weights w;
   w.node = termWeights;
@@ -505,7 +528,7 @@ double runInTwoSweeps(const Call& c, double* condPot, double* termWeights) {
   t.p1 = condPot[1];
   for (size_t i0 = 0; i0 < c.nInstances; i0 += chunk) {
     w.rows = c.nInstances - i0 < chunk ? c.nInstances - i0 : chunk;
-    weighTerms<kTied>(c, i0, w, &objective, &t);
+    weighTerms<kTied>(c, i0, w, objective, t);
     if (kTied) {
       addTiedGradients(c, i0, w);
     } else {
@@ -534,6 +557,8 @@ void canonicalNaNs(double* values, size_t count) {
 
 }  // namespace
 
+namespace internal {
+
 size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
                               int tied) {
   const auto count = [](int v) { return v > 0 ? static_cast<size_t>(v) : 0; };
@@ -560,42 +585,66 @@ size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdg
          termWeightsPerInstance(nNodeFeatures, nNodes, nEdgeFeatures, nEdges, tied);
 }
 
-void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
-                 const double* nodePot, const double* edgePot, const int* edgeEnds,
-                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
-                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
-                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
-                 double* edgeStatDiff, double* termWeights, size_t termWeightRows) {
-  *objective = 0.0;
-  if (nInstances <= 0 || nNodes <= 0) return;
-  Call c;
-  c.nodeFeatures = nodeFeatures;
-  c.edgeFeatures = edgeFeatures;
-  c.labels = labels;
-  c.nodePot = nodePot;
-  c.edgePot = edgePot;
-  c.nEdges = nEdges > 0 ? static_cast<size_t>(nEdges) : 0;
-  c.firstEnd = edgeEnds;
-  c.secondEnd = edgeEnds + c.nEdges;
-  c.nodeEdgeStart = nodeEdgeStart;
-  c.nodeEdgeList = nodeEdgeList;
-  c.nInstances = static_cast<size_t>(nInstances);
-  c.nNodeFeatures = nNodeFeatures > 0 ? static_cast<size_t>(nNodeFeatures) : 0;
-  c.nNodes = static_cast<size_t>(nNodes);
-  c.nEdgeFeatures = nEdgeFeatures > 0 ? static_cast<size_t>(nEdgeFeatures) : 0;
-  c.nodeParams = tied ? c.nNodeFeatures : c.nNodeFeatures * c.nNodes;
-  c.edgeParams = tied ? c.nEdgeFeatures : c.nEdgeFeatures * c.nEdges;
-  c.nodeGrad = nodeGrad;
-  c.edgeGrad = edgeGrad;
-  c.nodeNodeCurv = nodeNodeCurv;
-  c.edgeEdgeCurv = edgeEdgeCurv;
-  c.edgeNodeCurv = edgeNodeCurv;
-  c.edgeStatDiff = edgeStatDiff;
-  c.weightRows = termWeightRows;
+}  // namespace internal
 
+namespace condLik {
+
+// The workspace rule: the loops run only with instances and nodes; condPot
+// then always, edgeStatDiff for the tied curvature step, the term weights
+// for the call without curvature.
+WorkspaceSize workspaceSize(const Problem& p, bool curvature) {
+  WorkspaceSize size{0, 0, 0, 0};
+  if (p.nInstances <= 0 || p.nNodes <= 0) return size;
+  size.condPot = 2;
+  if (p.tied && curvature && p.nEdgeFeatures > 0) {
+    size.edgeStatDiff = static_cast<size_t>(p.nEdgeFeatures);
+  }
+  if (!curvature) {
+    size.termWeightRows = internal::termWeightInstances(p.nInstances, p.nNodeFeatures, p.nNodes,
+                                                        p.nEdgeFeatures, p.nEdges, p.tied);
+    size.termWeights = internal::termWeightEntries(p.nInstances, p.nNodeFeatures, p.nNodes,
+                                                   p.nEdgeFeatures, p.nEdges, p.tied);
+  }
+  return size;
+}
+
+}  // namespace condLik
+
+void condLikCurv(const condLik::Problem& p, condLik::Sums& sums,
+                 const condLik::Workspace& workspace) {
+  sums.objective = 0.0;
+  if (p.nInstances <= 0 || p.nNodes <= 0) return;
+  Call c;
+  c.nodeFeatures = p.nodeFeatures;
+  c.edgeFeatures = p.edgeFeatures;
+  c.labels = p.labels;
+  c.nodePot = p.nodePot;
+  c.edgePot = p.edgePot;
+  c.nEdges = p.nEdges > 0 ? static_cast<size_t>(p.nEdges) : 0;
+  c.firstEnd = p.edgeEnds;
+  c.secondEnd = offsetInto(p.edgeEnds, c.nEdges);
+  c.nodeEdgeStart = p.nodeEdgeStart;
+  c.nodeEdgeList = p.nodeEdgeList;
+  c.nInstances = static_cast<size_t>(p.nInstances);
+  c.nNodeFeatures = p.nNodeFeatures > 0 ? static_cast<size_t>(p.nNodeFeatures) : 0;
+  c.nNodes = static_cast<size_t>(p.nNodes);
+  c.nEdgeFeatures = p.nEdgeFeatures > 0 ? static_cast<size_t>(p.nEdgeFeatures) : 0;
+  c.nodeParams = p.tied ? c.nNodeFeatures : c.nNodeFeatures * c.nNodes;
+  c.edgeParams = p.tied ? c.nEdgeFeatures : c.nEdgeFeatures * c.nEdges;
+  c.nodeGrad = sums.nodeGrad;
+  c.edgeGrad = sums.edgeGrad;
+  c.nodeNodeCurv = sums.nodeNodeCurv;
+  c.edgeEdgeCurv = sums.edgeEdgeCurv;
+  c.edgeNodeCurv = sums.edgeNodeCurv;
+  c.edgeStatDiff = workspace.edgeStatDiff;
+  c.weightRows = workspace.termWeightRows;
+
+  double* const condPot = workspace.condPot;
+  double* const termWeights = workspace.termWeights;
+  const bool tied = p.tied != 0;
+  const bool curvature = sums.curvature;
   double sum;
-  if (!curvature && termWeights != nullptr && termWeightRows > 0) {
+  if (!curvature && termWeights != nullptr && c.weightRows > 0) {
     sum = tied ? runInTwoSweeps<true>(c, condPot, termWeights)
                : runInTwoSweeps<false>(c, condPot, termWeights);
   } else if (tied) {
@@ -603,10 +652,10 @@ void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const i
   } else {
     sum = curvature ? run<false, true>(c, condPot) : run<false, false>(c, condPot);
   }
-  *objective = sum;
-  canonicalNaNs(objective, 1);
-  canonicalNaNs(nodeGrad, c.nodeParams);
-  canonicalNaNs(edgeGrad, c.edgeParams);
+  sums.objective = sum;
+  canonicalNaNs(&sums.objective, 1);
+  canonicalNaNs(sums.nodeGrad, c.nodeParams);
+  canonicalNaNs(sums.edgeGrad, c.edgeParams);
 }
 
 }  // namespace quillon

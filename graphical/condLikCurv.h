@@ -13,29 +13,13 @@
 #include <cstddef>
 
 namespace quillon {
+namespace condLik {
 
-// The term weights: a workspace that lets the call without curvature form
-// its gradients in two sweeps over a chunk of instances (first the objective
-// and each term's weights, then the gradient entries), with every product
-// and every addition of the single sweep in the same order. Tied, it also
-// holds the chunk's features instance by instance. Chunks of
-// termWeightInstances instances (all of them unless the workspace would pass
-// 32 MB; 0 when a single instance would, and the call then runs in one
-// sweep) take termWeightEntries doubles, termWeightInstances times
-//   termWeightsPerInstance = nNodes + 2*nEdges
-//                            (+ nNodeFeatures*nNodes + nEdgeFeatures*nEdges tied).
-size_t termWeightsPerInstance(int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges,
-                              int tied);
-size_t termWeightInstances(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
-                           int nEdges, int tied);
-size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdgeFeatures,
-                         int nEdges, int tied);
-
-// Parameter counts of the layout that tied selects.
-//   nodeParams = tied ? nNodeFeatures : nNodeFeatures*nNodes
-//   edgeParams = tied ? nEdgeFeatures : nEdgeFeatures*nEdges
-//
-// Inputs (all index arrays 0-based, the graph consistent, labels 0 or 1):
+// What the call reads: the graph, the features, the labels, the potentials
+// and the layout. Every index is 0-based, the graph consistent (every edge
+// exactly once in the group of each of its ends, a self-loop twice in its
+// node's, the groups covering nodeEdgeList[0] to nodeEdgeList[2*nEdges-1]),
+// every label 0 or 1.
 //   nodeFeatures   nInstances x nNodeFeatures x nNodes,
 //                  (i, f, n) at i + nInstances*(f + nNodeFeatures*n)
 //   edgeFeatures   nInstances x nEdgeFeatures x nEdges,
@@ -48,38 +32,83 @@ size_t termWeightEntries(int nInstances, int nNodeFeatures, int nNodes, int nEdg
 //   nodeEdgeStart  nNodes+1 entries: the edges of node n are
 //                  nodeEdgeList[nodeEdgeStart[n]] to nodeEdgeList[nodeEdgeStart[n+1]-1]
 //   nodeEdgeList   nodeEdgeStart[nNodes] entries
-// In-out (added to, never cleared; column-major, row + rows*column):
+// An array of no entries may be null.
+struct Problem {
+  int nInstances;
+  int nNodeFeatures;
+  int nNodes;
+  int nEdgeFeatures;
+  int nEdges;
+  const int* edgeEnds;
+  const int* nodeEdgeStart;
+  const int* nodeEdgeList;
+  const double* nodeFeatures;
+  const double* edgeFeatures;
+  const int* labels;
+  const double* nodePot;
+  const double* edgePot;
+  int tied;  // the parameter layout: shared (nonzero) or per node and edge (0)
+};
+
+// Parameter counts of the layout that tied selects.
+//   nodeParams = tied ? nNodeFeatures : nNodeFeatures*nNodes
+//   edgeParams = tied ? nEdgeFeatures : nEdgeFeatures*nEdges
+//
+// What the call gives: the objective, set, and the gradients and curvature,
+// added to (never cleared; column-major, row + rows*column):
 //   nodeGrad       nodeParams
 //   edgeGrad       edgeParams
 //   nodeNodeCurv   nodeParams x nodeParams
 //   edgeEdgeCurv   edgeParams x edgeParams
 //   edgeNodeCurv   edgeParams x nodeParams
-//   With curvature false the curvature step is skipped and none of the
-//   three is read or written (they may be null). With it true they are
-//   written as far as their sizes above reach: an empty one (no node or no
-//   edge parameters) may be null, as a host gives empty arrays.
-// Output:
-//   objective      1: sum over instances and nodes of log Z - log condPot[label]
-// A NaN objective, and every NaN entry of nodeGrad and edgeGrad on return,
-// is the quiet NaN 0x7ff8000000000000, so that the call with and without
-// curvature give the same bits in these three, NaNs included.
-// Workspace:
-//   condPot        2
-//   edgeStatDiff   nEdgeFeatures (used by the tied layout only)
-//   termWeights    termWeightRows * termWeightsPerInstance, or null (or
-//                  termWeightRows 0, as a call without them leaves
-//                  them): the single sweep then runs. Used only with
-//                  curvature false, and then only on a consistent graph
-//                  (every edge exactly once in the group of each of its
-//                  ends, a self-loop twice in its node's, the groups
-//                  covering nodeEdgeList[0] to nodeEdgeList[2*nEdges-1])
-void condLikCurv(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
-                 const double* nodePot, const double* edgePot, const int* edgeEnds,
-                 const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
-                 int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
-                 bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
-                 double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
-                 double* edgeStatDiff, double* termWeights = nullptr, size_t termWeightRows = 0);
+// With curvature false the curvature step is skipped and none of the three
+// is read or written (they may be null). With it true they are written as
+// far as their sizes above reach: an empty one may be null.
+// The objective is the sum over instances and nodes of log Z - log
+// condPot[label]. A NaN objective, and every NaN entry of nodeGrad and
+// edgeGrad on return, is the quiet NaN 0x7ff8000000000000, so that the call
+// with and without curvature give the same bits in these three, NaNs
+// included.
+struct Sums {
+  double objective;
+  double* nodeGrad;
+  double* edgeGrad;
+  bool curvature;
+  double* nodeNodeCurv;
+  double* edgeEdgeCurv;
+  double* edgeNodeCurv;
+};
+
+// The caller's workspace, of the sizes that workspaceSize gives (any content
+// on entry). With the term weights the call without curvature forms its
+// gradients in two sweeps over chunks of termWeightRows instances, with
+// every product and every addition of the single sweep in the same order;
+// without them (null, or termWeightRows 0) it runs in one sweep.
+struct Workspace {
+  double* condPot;
+  double* edgeStatDiff;
+  double* termWeights;
+  size_t termWeightRows;
+};
+
+// The doubles each part of the workspace of a call takes (0: the part is
+// not read and may be null), and the instances of a chunk of the term
+// weights. The term weights are kept within 32 MB: a call whose single
+// instance would pass that gets none and runs in one sweep.
+struct WorkspaceSize {
+  size_t condPot;
+  size_t edgeStatDiff;
+  size_t termWeights;
+  size_t termWeightRows;
+};
+WorkspaceSize workspaceSize(const Problem& problem, bool curvature);
+
+}  // namespace condLik
+
+// The call: reads problem, sets sums.objective and adds into the arrays of
+// sums, using workspace.
+void condLikCurv(const condLik::Problem& problem, condLik::Sums& sums,
+                 const condLik::Workspace& workspace);
 
 }  // namespace quillon
 

@@ -1,5 +1,6 @@
 #include "graphGateway.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "gatewayChecks.h"
@@ -50,9 +51,7 @@ const char* className(mxClassID id) {
 }  // namespace
 
 NodeFeatureCounts nodeFeatureCounts(const mxArray* nodeFeatures) {
-  if (!isRealFullDouble(nodeFeatures) || dimensionCount(nodeFeatures) > 3) {
-    failArgument("Parameter 'nodeFeatures' has to be a real double array of at most 3 dimensions.");
-  }
+  requireDoubleOfAtMostDimensions(nodeFeatures, "nodeFeatures", 3);
   return {dimensionOf(nodeFeatures, 0, "nodeFeatures"),
           dimensionOf(nodeFeatures, 1, "nodeFeatures"),
           dimensionOf(nodeFeatures, 2, "nodeFeatures")};
@@ -81,6 +80,37 @@ void requireInt32(const mxArray* array, const char* parameter, const char* requi
     failArgument("Parameter '%s' has to be %s; it is a %s array.", parameter, requirement,
                  arrayText(array, text, sizeof text));
   }
+}
+
+void requireInt32WithAtLeast(const mxArray* array, const char* parameter, size_t entries) {
+  char requirement[64];
+  std::snprintf(requirement, sizeof requirement, "an int32 array of at least %llu entries",
+                static_cast<unsigned long long>(entries));
+  requireInt32(array, parameter, requirement);
+  if (static_cast<size_t>(elementCount(array, parameter)) < entries) {
+    failArgument("Parameter '%s' has to be %s.", parameter, requirement);
+  }
+}
+
+void requireEntriesAtLeast(const mxArray* array, const char* parameter, long long entries,
+                           const char* count, const char* origin) {
+  if (static_cast<long long>(elementCount(array, parameter)) < entries) {
+    failArgument("Parameter '%s' has to hold at least %s (%lld) entries. %s", parameter, count,
+                 entries, origin);
+  }
+}
+
+void requireShape(const mxArray* array, const char* parameter, bool fits,
+                  const char* requirementFormat, ...) {
+  if (fits) return;
+  char requirement[384];
+  va_list args;
+  va_start(args, requirementFormat);
+  std::vsnprintf(requirement, sizeof requirement, requirementFormat, args);
+  va_end(args);
+  char shape[64];
+  failArgument("Parameter '%s' has to be %s; it is %s.", parameter, requirement,
+               shapeText(array, shape, sizeof shape));
 }
 
 void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,

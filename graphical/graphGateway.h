@@ -42,6 +42,24 @@ void requireEdgeEndsInRange(const int* edgeEnds, int nEdgeEnds, int nNodes);
 // <arrayText> array." that names the class it has.
 void requireInt32(const mxArray* array, const char* parameter, const char* requirement);
 
+// Ends the call unless requireInt32 accepts the array with the requirement
+// "an int32 array of at least <entries> entries" and it holds that many:
+// "Parameter '<parameter>' has to be an int32 array of at least <entries>
+// entries."
+void requireInt32WithAtLeast(const mxArray* array, const char* parameter, size_t entries);
+
+// Ends the call unless the array holds at least `entries` entries, a count
+// the message spells as `count` and explains by `origin`: "Parameter
+// '<parameter>' has to hold at least <count> (<entries>) entries. <origin>"
+void requireEntriesAtLeast(const mxArray* array, const char* parameter, long long entries,
+                           const char* count, const char* origin);
+
+// Ends the call unless `fits` (the caller's test of the array's class and
+// shape), with "Parameter '<parameter>' has to be <requirement>; it is
+// <shapeText>.", the requirement formatted printf-style.
+void requireShape(const mxArray* array, const char* parameter, bool fits,
+                  const char* requirementFormat, ...);
+
 // Ends the call unless the 1-based structure is consistent (graphChecks.h).
 // Its workspace of 2*nEdges ints comes from host memory and is released
 // before the call returns or fails.

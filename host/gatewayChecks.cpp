@@ -71,6 +71,23 @@ bool isRealFullInt32(const mxArray* array) {
   return mxGetClassID(array) == mxINT32_CLASS && !mxIsComplex(array) && !mxIsSparse(array);
 }
 
+void requireDoubleOfAtMostDimensions(const mxArray* array, const char* parameter,
+                                     int maxDimensions) {
+  if (!isRealFullDouble(array) || dimensionCount(array) > maxDimensions) {
+    failArgument("Parameter '%s' has to be a real double array of at most %d dimensions.",
+                 parameter, maxDimensions);
+  }
+}
+
+void requireDoubleWithAtLeast(const mxArray* array, const char* parameter, int entries) {
+  if (!isRealFullDouble(array) || elementCount(array, parameter) < entries) {
+    failArgument("Parameter '%s' has to be a real double array of at least %d entries.", parameter,
+                 entries);
+  }
+}
+
+bool isEmptyRealDouble(const mxArray* array) { return isRealFullDouble(array) && mxIsEmpty(array); }
+
 int dimensionCount(const mxArray* array) {
   return toCount(mxGetNumberOfDimensions(array), "array");
 }
@@ -98,6 +115,12 @@ bool hasShape3(const mxArray* array, int d0, int d1, int d2) {
   long long third = nd == 3 ? static_cast<long long>(dims[2]) : 1;
   return static_cast<long long>(dims[0]) == d0 && static_cast<long long>(dims[1]) == d1 &&
          third == d2;
+}
+
+bool hasShape4(const mxArray* array, const char* parameter, int d0, int d1, int d2, int d3) {
+  return dimensionCount(array) <= 4 && dimensionOf(array, 0, parameter) == d0 &&
+         dimensionOf(array, 1, parameter) == d1 && dimensionOf(array, 2, parameter) == d2 &&
+         dimensionOf(array, 3, parameter) == d3;
 }
 
 int checkedProduct(const char* parameter, int a, int b, int c, int d) {

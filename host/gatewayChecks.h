@@ -39,6 +39,22 @@ bool isRealScalar(const mxArray* array);
 bool isRealFullDouble(const mxArray* array);
 bool isRealFullInt32(const mxArray* array);
 
+// The requirements below are one-line checks over the vocabulary above: each
+// ends the call with its fixed message unless the argument meets it.
+
+// "Parameter '<parameter>' has to be a real double array of at most
+// <maxDimensions> dimensions."
+void requireDoubleOfAtMostDimensions(const mxArray* array, const char* parameter,
+                                     int maxDimensions);
+
+// "Parameter '<parameter>' has to be a real double array of at least
+// <entries> entries." (an accumulator the call adds into).
+void requireDoubleWithAtLeast(const mxArray* array, const char* parameter, int entries);
+
+// A real, full double array without elements: the form that stands for "no
+// such argument" where a call form allows leaving one out.
+bool isEmptyRealDouble(const mxArray* array);
+
 // Number of dimensions (at least 2) and dimension k as a checked 32-bit count;
 // dimensions past the array's own count are 1, as the hosts store them.
 int dimensionCount(const mxArray* array);
@@ -54,6 +70,12 @@ bool hasMatrixShape(const mxArray* array, int rows, int columns);
 // True when the array has at most three dimensions and they are (d0, d1, d2),
 // trailing dimensions counting as 1.
 bool hasShape3(const mxArray* array, int d0, int d1, int d2);
+
+// True when the array has at most four dimensions and they are (d0, d1, d2,
+// d3), trailing dimensions counting as 1. The dimensions are read as checked
+// 32-bit counts: one past the range ends the call as too large, naming the
+// parameter.
+bool hasShape4(const mxArray* array, const char* parameter, int d0, int d1, int d2, int d3);
 
 // The product of counts, or fails with "Quillon:tooLarge" naming the
 // parameter when it does not fit a 32-bit signed integer (all counts >= 0).

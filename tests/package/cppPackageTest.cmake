@@ -57,7 +57,8 @@ run("${program}")
 set(expected
     "projection of (3, 1, 2) onto sum x <= 3: (2, 0, 1), 3 entries removed\n"
     "edge 1 features: 11 12 21 22\n"
-    "edge 2 features: 21 22 31 32\n")
+    "edge 2 features: 21 22 31 32\n"
+    "pseudo-likelihood 0.441833, gradients -0.392857 (node) and -0.392857 (edge)\n")
 string(CONCAT expected ${expected})
 if(NOT output STREQUAL expected)
   message(FATAL_ERROR "the example printed\n${output}\ninstead of\n${expected}")
@@ -84,6 +85,10 @@ foreach(header ${installedHeaders})
     message(FATAL_ERROR "quillon/${name} is installed but <quillon/quillon.h> does not include it")
   endif()
   file(READ "${header}" text)
+  # Entries and records only: the steps behind them stay in the build tree.
+  if(text MATCHES "namespace internal")
+    message(FATAL_ERROR "quillon/${name} declares steps of a kernel (namespace internal)")
+  endif()
   if(text MATCHES "mexInterface")
     message(FATAL_ERROR "quillon/${name} includes the host header")
   endif()

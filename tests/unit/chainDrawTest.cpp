@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chainDraw.h"
+#include "chainDrawInternal.h"
 #include "nodeEdgeLists.h"
 #include "randomStream.h"
 #include "sameBits.h"
@@ -19,6 +20,7 @@ namespace {
 using test::scaled;
 using test::streamFrom;
 
+using internal::drawState;
 using test::kInf;
 using test::kNaN;
 
@@ -298,8 +300,6 @@ TEST(ChainDraw, EmpiricalDistributionMatchesEnumeration) {
     EXPECT_LT(tv, 0.035) << (strong ? "strong" : "weak") << " couplings";
   }
 }
-
-
 
 void referenceChainDraw(const double* nodePot, const double* edgePot, const int* edgeEnds,
                         const int* nStates, const int* nodeEdgeStart, const int* nodeEdgeList,

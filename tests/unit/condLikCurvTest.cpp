@@ -15,11 +15,36 @@
 #include <vector>
 
 #include "condLikCurv.h"
+#include "condLikCurvInternal.h"
 #include "nodeEdgeLists.h"
 #include "sameBits.h"
 
 namespace quillon {
 namespace {
+
+using internal::termWeightEntries;
+using internal::termWeightInstances;
+using internal::termWeightsPerInstance;
+
+// The entry called with the arrays and counts one by one, in the order of
+// the plain loops below: the records filled from them, the objective copied
+// out.
+void condLikCurvCall(const double* nodeFeatures, const double* edgeFeatures, const int* labels,
+                     const double* nodePot, const double* edgePot, const int* edgeEnds,
+                     const int* nodeEdgeStart, const int* nodeEdgeList, int nInstances,
+                     int nNodeFeatures, int nNodes, int nEdgeFeatures, int nEdges, int tied,
+                     bool curvature, double* nodeGrad, double* edgeGrad, double* nodeNodeCurv,
+                     double* edgeEdgeCurv, double* edgeNodeCurv, double* objective, double* condPot,
+                     double* edgeStatDiff, double* termWeights = nullptr,
+                     size_t termWeightRows = 0) {
+  const condLik::Problem problem{
+      nInstances,   nNodeFeatures, nNodes,       nEdgeFeatures, nEdges,  edgeEnds, nodeEdgeStart,
+      nodeEdgeList, nodeFeatures,  edgeFeatures, labels,        nodePot, edgePot,  tied};
+  condLik::Sums sums{*objective,   nodeGrad,     edgeGrad,    curvature,
+                     nodeNodeCurv, edgeEdgeCurv, edgeNodeCurv};
+  condLikCurv(problem, sums, {condPot, edgeStatDiff, termWeights, termWeightRows});
+  *objective = sums.objective;
+}
 
 // A two-state model on labelled instances, 0-based, in the kernel's layouts.
 struct Problem {
@@ -57,12 +82,12 @@ Result zeroResult(const Problem& p, int tied) {
 // Runs the kernel, accumulating onto `start`.
 Result run(const Problem& p, int tied, Result start) {
   std::vector<double> condPot(2, -1), edgeStatDiff(std::max(p.nEdgeFeatures, 1), -1);
-  condLikCurv(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
-              p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(), p.nodeEdgeList.data(),
-              p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, true,
-              start.nodeGrad.data(), start.edgeGrad.data(), start.nodeNodeCurv.data(),
-              start.edgeEdgeCurv.data(), start.edgeNodeCurv.data(), &start.objective,
-              condPot.data(), edgeStatDiff.data());
+  condLikCurvCall(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
+                  p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(),
+                  p.nodeEdgeList.data(), p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures,
+                  p.nEdges, tied, true, start.nodeGrad.data(), start.edgeGrad.data(),
+                  start.nodeNodeCurv.data(), start.edgeEdgeCurv.data(), start.edgeNodeCurv.data(),
+                  &start.objective, condPot.data(), edgeStatDiff.data());
   return start;
 }
 
@@ -781,7 +806,7 @@ void expectSameOutputs(const Problem& p, int tied, bool curvature, unsigned seed
   Outputs expected = startingOutputs(p, tied, curvature, seed);
   Outputs actual = startingOutputs(p, tied, curvature, seed);
   runKernel(referenceCondLikCurv, p, tied, curvature, expected);
-  runKernel([](auto... arguments) { condLikCurv(arguments...); }, p, tied, curvature, actual);
+  runKernel([](auto... arguments) { condLikCurvCall(arguments...); }, p, tied, curvature, actual);
   EXPECT_TRUE(sameBits(expected.objective, actual.objective)) << what;
   EXPECT_TRUE(sameBits(expected.nodeGrad, actual.nodeGrad)) << what;
   EXPECT_TRUE(sameBits(expected.edgeGrad, actual.edgeGrad)) << what;
@@ -830,12 +855,12 @@ void expectSameInTwoSweeps(const Problem& p, int tied, unsigned seed, const char
     if (rows == 0) continue;
     Outputs actual = startingOutputs(p, tied, false, seed);
     std::vector<double> weights(rows * perInstance, -kNaN);
-    condLikCurv(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
-                p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(), p.nodeEdgeList.data(),
-                p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures, p.nEdges, tied, false,
-                actual.nodeGrad.data(), actual.edgeGrad.data(), nullptr, nullptr, nullptr,
-                &actual.objective, actual.condPot.data(), actual.edgeStatDiff.data(),
-                weights.data(), rows);
+    condLikCurvCall(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
+                    p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(),
+                    p.nodeEdgeList.data(), p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures,
+                    p.nEdges, tied, false, actual.nodeGrad.data(), actual.edgeGrad.data(), nullptr,
+                    nullptr, nullptr, &actual.objective, actual.condPot.data(),
+                    actual.edgeStatDiff.data(), weights.data(), rows);
     const std::string where = std::string(what) + ", chunks of " + std::to_string(rows);
     EXPECT_TRUE(sameBits(expected.objective, actual.objective)) << where;
     EXPECT_TRUE(sameBits(expected.nodeGrad, actual.nodeGrad)) << where;
@@ -931,20 +956,21 @@ TEST(CondLikCurv, NaNResultsHaveOneSignWithAndWithoutCurvature) {
     for (int tied : {1, 0}) {
       const unsigned seed = generator();
       Outputs full = startingOutputs(p, tied, true, seed);
-      runKernel([](auto... arguments) { condLikCurv(arguments...); }, p, tied, true, full);
+      runKernel([](auto... arguments) { condLikCurvCall(arguments...); }, p, tied, true, full);
       Outputs oneSweep = startingOutputs(p, tied, false, seed);
-      runKernel([](auto... arguments) { condLikCurv(arguments...); }, p, tied, false, oneSweep);
+      runKernel([](auto... arguments) { condLikCurvCall(arguments...); }, p, tied, false, oneSweep);
       Outputs twoSweeps = startingOutputs(p, tied, false, seed);
       const size_t rows = termWeightInstances(p.nInstances, p.nNodeFeatures, p.nNodes,
                                               p.nEdgeFeatures, p.nEdges, tied);
       std::vector<double> weights(termWeightEntries(p.nInstances, p.nNodeFeatures, p.nNodes,
                                                     p.nEdgeFeatures, p.nEdges, tied));
-      condLikCurv(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(), p.nodePot.data(),
-                  p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(),
-                  p.nodeEdgeList.data(), p.nInstances, p.nNodeFeatures, p.nNodes, p.nEdgeFeatures,
-                  p.nEdges, tied, false, twoSweeps.nodeGrad.data(), twoSweeps.edgeGrad.data(),
-                  nullptr, nullptr, nullptr, &twoSweeps.objective, twoSweeps.condPot.data(),
-                  twoSweeps.edgeStatDiff.data(), weights.data(), rows);
+      condLikCurvCall(p.nodeFeatures.data(), p.edgeFeatures.data(), p.labels.data(),
+                      p.nodePot.data(), p.edgePot.data(), p.edgeEnds.data(), p.nodeEdgeStart.data(),
+                      p.nodeEdgeList.data(), p.nInstances, p.nNodeFeatures, p.nNodes,
+                      p.nEdgeFeatures, p.nEdges, tied, false, twoSweeps.nodeGrad.data(),
+                      twoSweeps.edgeGrad.data(), nullptr, nullptr, nullptr, &twoSweeps.objective,
+                      twoSweeps.condPot.data(), twoSweeps.edgeStatDiff.data(), weights.data(),
+                      rows);
       const std::string what = "trial " + std::to_string(trial) + ", tied " + std::to_string(tied);
       for (const Outputs* o : {&oneSweep, &twoSweeps}) {
         EXPECT_EQ(bitsOf(o->objective), bitsOf(full.objective)) << what;
