@@ -1,17 +1,23 @@
 function [x, info] = quillon_l1LeastSquares(A, y, tau, varargin)
-%quillon_l1LeastSquares  Least squares under an l1 budget, min 0.5*||A*x - y||^2 with sum(abs(x)) <= tau.
+%quillon_l1LeastSquares  Least squares under an l1 budget: min 0.5*||A*x - y||^2, sum(abs(x)) <= tau.
 %
 %   x = quillon_l1LeastSquares(A, y, tau)
 %   solves min f(x) = 0.5 * norm(A*x - y)^2 over {x : sum(abs(x)) <= tau}
-%   by projected gradient steps (quillon_projectL1 does the projection):
-%     p = quillon_projectL1(x - alpha * g, tau),   g = A' * (A*x - y),
-%   then x moves along p - x to the minimum of f on the segment [x, p]. As f
-%   is quadratic that minimum is exact, lambda = min(1, -g'*(p - x) /
-%   norm(A*(p - x))^2), so f decreases at every step and each step costs one
+%   by spectral projected gradient steps (quillon_projectL1 does the
+%   projection):
+%     p = quillon_projectL1(x - alpha * g, tau),   g = A' * (A*x - y).
+%   The whole step x = p is taken when f(p) is below the largest f of the
+%   last 10 points by 1e-4 * (-g'*(p - x)) (a nonmonotone test, which keeps
+%   the long steps that make the method fast); otherwise x moves to the
+%   minimum of f on the segment [x, p], exact as f is quadratic:
+%   lambda = min(1, -g'*(p - x) / norm(A*(p - x))^2). Each step costs one
 %   product with A and one with A'. The step alpha is the Barzilai-Borwein
-%   one, norm(s)^2 / norm(A*s)^2 for the last move s (it is the same for
-%   s and its direction p - x), held in [1e-10, 1e10] / norm(A, 1)^2; the
-%   first is the Cauchy step along -g.
+%   one, norm(s)^2 / norm(A*s)^2 for the last move s (the same for s and its
+%   direction p - x), held in [1e-10, 1e10] / norm(A, 1)^2; the first is the
+%   Cauchy step along -g. The number of steps grows with the conditioning
+%   of A on the solution's support: a few tens on well-conditioned random
+%   problems, thousands where columns differ in scale by orders of
+%   magnitude.
 %
 %   The stopping test is a measured optimality gap: the Frank-Wolfe gap
 %     gap = g' * (x - v) = g'*x + tau * max(abs(g)),
@@ -79,13 +85,14 @@ end
 function [A, y, tau] = checkProblem(A, y, tau, caller)
   if ~(isa(A, 'double') && isreal(A) && ismatrix(A))
     error('Quillon:invalidArgument', ...
-          '%s: Parameter ''A'' has to be a real double matrix; it is %s.', caller, quillon_describe(A));
+          '%s: Parameter ''A'' has to be a real double matrix; it is %s.', caller, ...
+          quillon_describe(A));
   end
   if ~(isa(y, 'double') && isreal(y) && ~issparse(y) && (isvector(y) || isempty(y)) && ...
        numel(y) == size(A, 1))
     error('Quillon:invalidArgument', ...
-          '%s: Parameter ''y'' has to be a real full double vector of size(A, 1) = %d entries; it is %s.', ...
-          caller, size(A, 1), quillon_describe(y));
+          ['%s: Parameter ''y'' has to be a real full double vector of size(A, 1) = %d ' ...
+           'entries; it is %s.'], caller, size(A, 1), quillon_describe(y));
   end
   y = y(:);
   tau = quillon_requireRadius(tau, caller, true);
@@ -97,16 +104,16 @@ function opts = readOptions(pairs, n, y, caller)
   names = fieldnames(opts);
   if mod(numel(pairs), 2) ~= 0
     error('Quillon:invalidArgument', ...
-          '%s: options come in name-value pairs: ''gapTolerance'', ''maxIterations'' or ''start'', then a value.', ...
-          caller);
+          ['%s: options come in name-value pairs: ''gapTolerance'', ''maxIterations'' ' ...
+           'or ''start'', then a value.'], caller);
   end
   for k = 1:2:numel(pairs)
     name = pairs{k};
     value = pairs{k + 1};
     if ~(ischar(name) && any(strcmp(name, names)))
       error('Quillon:invalidArgument', ...
-            '%s: unknown option %s; the options are ''gapTolerance'', ''maxIterations'' and ''start''.', ...
-            caller, optionName(name));
+            ['%s: unknown option %s; the options are ''gapTolerance'', ''maxIterations'' ' ...
+             'and ''start''.'], caller, optionName(name));
     end
     isReal = (isnumeric(value) || islogical(value)) && isreal(value) && ~issparse(value);
     switch name
@@ -143,6 +150,7 @@ function [x, info] = spectralProjectedGradient(A, y, tau, opts)
   alphaRange = [1e-10, 1e10] / scale;
   [r, g, f] = evaluate(A, y, x);
   alpha = cauchyStep(A, g, alphaRange);
+  recent = repmat(f, 10, 1);   % the last 10 objectives, for the nonmonotone test
   reason = 'iterations';
   k = 0;
   while true
@@ -162,7 +170,11 @@ function [x, info] = spectralProjectedGradient(A, y, tau, opts)
     slope = g' * step;
     Astep = A * step;
     curvature = Astep' * Astep;
-    lambda = segmentStep(slope, (step' * step) / alpha, curvature);
+    descent = max(-slope, (step' * step) / alpha);
+    lambda = 1;
+    if 0.5 * norm(r + Astep)^2 > max(recent) - 1e-4 * descent
+      lambda = segmentStep(descent, curvature);
+    end
     xNext = x + lambda * step;
     if isequal(xNext, x)
       reason = 'stalled';
@@ -177,6 +189,7 @@ function [x, info] = spectralProjectedGradient(A, y, tau, opts)
       g = A' * r;
       f = 0.5 * (r' * r);
     end
+    recent(mod(k, numel(recent)) + 1) = f;
     alpha = barzilaiBorwein(step' * step, curvature, alphaRange);
   end
   [~, g, f] = evaluate(A, y, x);
@@ -185,15 +198,15 @@ function [x, info] = spectralProjectedGradient(A, y, tau, opts)
                 'reason', reason);
 end
 
-function lambda = segmentStep(slope, assured, curvature)
-  % The move along [x, p] to the minimum of f, lambda = -slope / curvature
-  % within [0, 1]. Near a solution slope = g'*(p - x) is lost in rounding:
-  % p and x both have l1 norm tau within a few units, and g is largest
-  % along the signs of x, so the last bits of the norms outweigh the
-  % descent. The projection itself assures slope <= -norm(p - x)^2 / alpha
-  % (= assured), a decrease that needs no cancelling sum, so the step is
-  % never shorter than the one this bound gives.
-  descent = max(-slope, assured);
+function lambda = segmentStep(descent, curvature)
+  % The move along [x, p] to the minimum of f, lambda = descent / curvature
+  % within [0, 1], descent = -g'*(p - x). Near a solution that slope is lost
+  % in rounding: p and x both have l1 norm tau within a few units, and g is
+  % largest along the signs of x, so the last bits of the norms outweigh
+  % the descent. The projection itself assures -g'*(p - x) >=
+  % norm(p - x)^2 / alpha, a bound that needs no cancelling sum, so the
+  % caller passes the larger of the two and the step is never shorter than
+  % the one this bound gives.
   lambda = 1;
   if curvature > descent
     lambda = descent / curvature;

@@ -18,11 +18,11 @@ function x = quillon_projectL1(b, tau, d)
 %   otherwise x = sign(b) .* max(abs(b) - theta * d, 0). The weighted part is
 %   clipByQueue(abs(b(:)), d(:), tau), the one projection with weights, on
 %   columns and reshaped back. A tau below 2^-52, the floor under which
-%   clipByQueue gives zeros, is first scaled by a power of two together with
-%   b (so the scaling rounds nothing but subnormal results), unless the largest entry would
-%   then overflow; in that extreme case (entries past 2^52 * tau * realmax)
-%   x is 0, which is within tau / min(d) of the projection. d = [] is the
-%   same as leaving it out.
+%   clipByQueue gives zeros, is first scaled by a power of two together
+%   with b (so the scaling rounds nothing but subnormal results), unless
+%   the largest entry would then overflow; in that extreme case (entries
+%   past 2^52 * tau * realmax) x is 0, which is within tau / min(d) of the
+%   projection. d = [] is the same as leaving it out.
 %
 %   Arguments
 %     b    real full double array of any shape (n = numel(b) entries); +Inf
@@ -54,7 +54,8 @@ function x = quillon_projectL1(b, tau, d)
 %   See also quillon_projectSimplex, quillon_l1LeastSquares, clipByPivot, clipByQueue.
   caller = 'quillon_projectL1';
   if nargin < 2 || nargin > 3
-    error('Quillon:invalidArgument', '%s: the call forms are quillon_projectL1(b, tau) and quillon_projectL1(b, tau, d).', caller);
+    error('Quillon:invalidArgument', ['%s: the call forms are quillon_projectL1(b, tau) ' ...
+          'and quillon_projectL1(b, tau, d).'], caller);
   end
   quillon_requireDoubleArray(b, 'b', caller);
   tau = quillon_requireRadius(tau, caller, false);

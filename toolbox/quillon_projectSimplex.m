@@ -44,7 +44,8 @@ function x = quillon_projectSimplex(b, tau)
 %   See also quillon_projectL1, quillon_l1LeastSquares, clipByPivot.
   caller = 'quillon_projectSimplex';
   if nargin ~= 2
-    error('Quillon:invalidArgument', '%s: the call form is quillon_projectSimplex(b, tau).', caller);
+    error('Quillon:invalidArgument', '%s: the call form is quillon_projectSimplex(b, tau).', ...
+          caller);
   end
   quillon_requireDoubleArray(b, 'b', caller);
   tau = quillon_requireRadius(tau, caller, true);

@@ -21,8 +21,16 @@ function [A, y, tau] = sparseProblem(m, n)
 end
 
 function checkAgainstQp()
-  % qp on the split variables x = u - v, u, v >= 0, sum(u + v) <= tau.
+  % qp on the split variables x = u - v, u, v >= 0, sum(u + v) <= tau; the
+  % second problem has columns scaled over two orders of magnitude, where
+  % the steps are many and the segment search does the work.
   [A, y, tau] = sparseProblem(60, 150);
+  matchQp(A, y, tau);
+  [A, y, tau] = sparseProblem(30, 60);
+  matchQp(A .* 10 .^ (2 * rand(1, 60) - 1), y, tau);
+end
+
+function matchQp(A, y, tau)
   n = columns(A);
   AtA = A' * A;
   Aty = A' * y;
@@ -31,7 +39,7 @@ function checkAgainstQp()
   assert(qpInfo.info == 0, 'qp did not solve the problem (info %d)', qpInfo.info);
   want = uv(1:n) - uv(n + 1:end);
   fQp = 0.5 * norm(A * want - y)^2;
-  [x, info] = quillon_l1LeastSquares(A, y, tau, 'gapTolerance', 1e-12);
+  [x, info] = quillon_l1LeastSquares(A, y, tau, 'gapTolerance', 1e-12, 'maxIterations', 1e5);
   assert(strcmp(info.reason, 'gap') && info.gap <= 1e-12, info.reason);
   assert(info.objective, 0.5 * norm(A * x - y)^2, 1e-12 * fQp);
   assert(info.objective, fQp, 1e-9 * fQp);
