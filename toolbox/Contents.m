@@ -20,6 +20,11 @@
 %   quillon_pseudoLik      - Pseudo-likelihood, gradient and Hessian over one parameter vector.
 %   quillon_sample         - Gibbs samples on a graph, optionally seeded.
 %
+% Toolkit: l1 problems
+%   quillon_projectL1      - Projection onto the signed (weighted) l1 ball.
+%   quillon_projectSimplex - Projection onto the simplex {x >= 0, sum(x) = tau}.
+%   quillon_l1LeastSquares - Least squares under an l1 budget, by projected gradient.
+%
 % Toolkit: parallel workers and clusters (Octave's parallel package)
 %   quillon_parPseudoLik   - Quillon_condLikCurv over instance shards on parallel workers.
 %   quillon_parStage       - Puts a data set's instance shards on the workers once.
