@@ -73,7 +73,7 @@ foreach(file ${QUILLON_TOOLKIT_FILES})
 endforeach()
 if(toolkitNames)
   list(JOIN toolkitNames " " members)
-  string(APPEND QUILLON_PACKAGE_INDEX "Toolkit: graphs, calls that change nothing, seeded draws\n ${members}\n")
+  string(APPEND QUILLON_PACKAGE_INDEX "Toolkit: graphs, parameters, seeded draws, l1 projections and solver\n ${members}\n")
 endif()
 string(STRIP "${QUILLON_PACKAGE_INDEX}" QUILLON_PACKAGE_INDEX)
 
