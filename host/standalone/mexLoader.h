@@ -11,8 +11,8 @@ namespace quillon::standalone {
 
 struct MexLibrary {
   void* handle = nullptr;                  // dlopen handle, or HMODULE on Windows
-  MexEntry entry = nullptr;                 // mexFunction
-  const char* (*version)(void) = nullptr;   // mexVersion, where exported
+  MexEntry entry = nullptr;                // mexFunction
+  const char* (*version)(void) = nullptr;  // mexVersion, where exported
 };
 
 // False, with a reason in error, when the file cannot be opened or has no mexFunction.

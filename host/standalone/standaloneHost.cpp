@@ -39,11 +39,24 @@ size_t gMemoryLimit = 0;
 
 size_t elementSize(mxClassID classId) {
   switch (classId) {
-    case mxLOGICAL_CLASS: case mxINT8_CLASS: case mxUINT8_CLASS: return 1;
-    case mxCHAR_CLASS: case mxINT16_CLASS: case mxUINT16_CLASS: return 2;
-    case mxSINGLE_CLASS: case mxINT32_CLASS: case mxUINT32_CLASS: return 4;
-    case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
-    default: return 8;
+    case mxLOGICAL_CLASS:
+    case mxINT8_CLASS:
+    case mxUINT8_CLASS:
+      return 1;
+    case mxCHAR_CLASS:
+    case mxINT16_CLASS:
+    case mxUINT16_CLASS:
+      return 2;
+    case mxSINGLE_CLASS:
+    case mxINT32_CLASS:
+    case mxUINT32_CLASS:
+      return 4;
+    case mxDOUBLE_CLASS:
+    case mxINT64_CLASS:
+    case mxUINT64_CLASS:
+      return 8;
+    default:
+      return 8;
   }
 }
 
@@ -136,13 +149,15 @@ mxArray* newScalar(double value) { return newDouble({1, 1}, {value}); }
 
 std::vector<double> doublesOf(const mxArray* a) {
   std::vector<double> v(countOf(a->dims));
-  if (a->classId == mxDOUBLE_CLASS && !v.empty()) std::memcpy(v.data(), a->real.data(), v.size() * sizeof(double));
+  if (a->classId == mxDOUBLE_CLASS && !v.empty())
+    std::memcpy(v.data(), a->real.data(), v.size() * sizeof(double));
   return v;
 }
 
 std::vector<int> int32sOf(const mxArray* a) {
   std::vector<int> v(countOf(a->dims));
-  if (a->classId == mxINT32_CLASS && !v.empty()) std::memcpy(v.data(), a->real.data(), v.size() * sizeof(int));
+  if (a->classId == mxINT32_CLASS && !v.empty())
+    std::memcpy(v.data(), a->real.data(), v.size() * sizeof(int));
   return v;
 }
 
@@ -207,17 +222,30 @@ void* mxGetData(const mxArray* a) { return dataOf(a); }
 double mxGetScalar(const mxArray* a) {
   if (countOf(a->dims) == 0) return 0.0;
   switch (a->classId) {
-    case mxDOUBLE_CLASS: return elementAsDouble<double>(a);
-    case mxSINGLE_CLASS: return elementAsDouble<float>(a);
-    case mxINT32_CLASS: return elementAsDouble<int>(a);
-    case mxUINT32_CLASS: return elementAsDouble<unsigned>(a);
-    case mxINT64_CLASS: return elementAsDouble<long long>(a);
-    case mxUINT64_CLASS: return elementAsDouble<unsigned long long>(a);
-    case mxINT16_CLASS: return elementAsDouble<short>(a);
-    case mxUINT16_CLASS: case mxCHAR_CLASS: return elementAsDouble<unsigned short>(a);
-    case mxINT8_CLASS: return elementAsDouble<signed char>(a);
-    case mxUINT8_CLASS: case mxLOGICAL_CLASS: return elementAsDouble<unsigned char>(a);
-    default: return 0.0;
+    case mxDOUBLE_CLASS:
+      return elementAsDouble<double>(a);
+    case mxSINGLE_CLASS:
+      return elementAsDouble<float>(a);
+    case mxINT32_CLASS:
+      return elementAsDouble<int>(a);
+    case mxUINT32_CLASS:
+      return elementAsDouble<unsigned>(a);
+    case mxINT64_CLASS:
+      return elementAsDouble<long long>(a);
+    case mxUINT64_CLASS:
+      return elementAsDouble<unsigned long long>(a);
+    case mxINT16_CLASS:
+      return elementAsDouble<short>(a);
+    case mxUINT16_CLASS:
+    case mxCHAR_CLASS:
+      return elementAsDouble<unsigned short>(a);
+    case mxINT8_CLASS:
+      return elementAsDouble<signed char>(a);
+    case mxUINT8_CLASS:
+    case mxLOGICAL_CLASS:
+      return elementAsDouble<unsigned char>(a);
+    default:
+      return 0.0;
   }
 }
 

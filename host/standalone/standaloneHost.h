@@ -16,15 +16,15 @@ using MexEntry = void (*)(int, mxArray**, int, const mxArray**);
 
 // What one call of an extension did, as the host saw it.
 struct CallResult {
-  bool failed = false;              // ended through the error operation
-  std::string identifier;           // of the error, empty for mexErrMsgTxt
-  std::string message;              // of the error
+  bool failed = false;     // ended through the error operation
+  std::string identifier;  // of the error, empty for mexErrMsgTxt
+  std::string message;     // of the error
   std::vector<std::string> warnings;
-  int unreleasedBlocks = 0;         // host memory the call left for the host to release
-  int strayArrays = 0;              // arrays made in the call, neither returned nor destroyed
-  int badReleases = 0;              // frees or destroys of something the call does not own
-  int arraysCreated = 0;            // arrays made during the call, whatever became of them
-  int blocksAllocated = 0;          // host memory blocks taken during the call
+  int unreleasedBlocks = 0;  // host memory the call left for the host to release
+  int strayArrays = 0;       // arrays made in the call, neither returned nor destroyed
+  int badReleases = 0;       // frees or destroys of something the call does not own
+  int arraysCreated = 0;     // arrays made during the call, whatever became of them
+  int blocksAllocated = 0;   // host memory blocks taken during the call
 };
 
 // Calls entry with the given slots; plhs must have room for max(nlhs, 1)

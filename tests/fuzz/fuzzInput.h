@@ -29,8 +29,23 @@ struct Reader {
 // Doubles: mostly small integers and the values where arithmetic turns
 // (zero, signed zero, halves, infinities, NaN, huge and tiny magnitudes).
 inline double fuzzDouble(Reader& in) {
-  static const double special[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 0.7, -2.5, 1e-14, 2.2e-16,
-                                   1e-300, 4.9e-324, 1e300, 1e20, 2147483648.0, -2147483649.0,
+  static const double special[] = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   -1.0,
+                                   0.5,
+                                   2.0,
+                                   3.0,
+                                   0.7,
+                                   -2.5,
+                                   1e-14,
+                                   2.2e-16,
+                                   1e-300,
+                                   4.9e-324,
+                                   1e300,
+                                   1e20,
+                                   2147483648.0,
+                                   -2147483649.0,
                                    std::numeric_limits<double>::infinity(),
                                    -std::numeric_limits<double>::infinity(),
                                    std::numeric_limits<double>::quiet_NaN()};
@@ -50,17 +65,21 @@ inline double fuzzDouble(Reader& in) {
 inline int fuzzInt(Reader& in) {
   const int choice = in.byte();
   if (choice < 200) return choice % 12 - 2;
-  static const int extreme[] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                -1000000, 1000000, 65536, -65536};
+  static const int extreme[] = {std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max(),
+                                -1000000,
+                                1000000,
+                                65536,
+                                -65536};
   return extreme[choice % 6];
 }
 
 // An array of any class, complex or sparse now and then, up to 4 dimensions
 // of up to 6 entries each.
 inline mxArray* fuzzArray(Reader& in) {
-  static const mxClassID classes[] = {mxDOUBLE_CLASS, mxDOUBLE_CLASS, mxDOUBLE_CLASS, mxINT32_CLASS,
-                                      mxINT32_CLASS,  mxLOGICAL_CLASS, mxCHAR_CLASS,  mxSINGLE_CLASS,
-                                      mxINT64_CLASS,  mxUINT32_CLASS};
+  static const mxClassID classes[] = {
+      mxDOUBLE_CLASS,  mxDOUBLE_CLASS, mxDOUBLE_CLASS, mxINT32_CLASS, mxINT32_CLASS,
+      mxLOGICAL_CLASS, mxCHAR_CLASS,   mxSINGLE_CLASS, mxINT64_CLASS, mxUINT32_CLASS};
   const mxClassID classId = classes[in.below(10)];
   const int shapeFlags = in.byte();
   const bool complex = (shapeFlags & 0x30) == 0x30;

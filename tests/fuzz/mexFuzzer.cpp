@@ -27,7 +27,8 @@ void checkCall(FuzzCall& call) {
 
   mxArray* plhs[16] = {};
   std::vector<const mxArray*> prhs(call.args.begin(), call.args.end());
-  CallResult result = callMex(mexFunction, call.nlhs, plhs, static_cast<int>(prhs.size()), prhs.data());
+  CallResult result =
+      callMex(mexFunction, call.nlhs, plhs, static_cast<int>(prhs.size()), prhs.data());
 
   int results = 0;
   for (mxArray* a : plhs) results += a != nullptr;

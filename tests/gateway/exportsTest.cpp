@@ -69,7 +69,8 @@ std::set<std::string> exportedSymbols(const std::string& path) {
                     vis, ndx, name) != 8) {
       continue;
     }
-    if (std::strcmp(ndx, "UND") == 0 || std::strcmp(ndx, "ABS") == 0) continue;  // imports, version nodes
+    if (std::strcmp(ndx, "UND") == 0 || std::strcmp(ndx, "ABS") == 0)
+      continue;  // imports, version nodes
     if (std::strcmp(bind, "GLOBAL") != 0 && std::strcmp(bind, "WEAK") != 0) continue;  // header
     symbols.insert(name);
   }

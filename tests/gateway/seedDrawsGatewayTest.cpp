@@ -66,7 +66,8 @@ TEST(SeedDrawsGateway, SeedsTheStreamOfSrand) {
 TEST(SeedDrawsGateway, RejectsBadArgumentsAndLeavesTheStream) {
   Arrays a;
   mxArray* seed = a(newScalar(5));
-  const char* const badSeed = "Parameter 'seed' has to be a real whole-number scalar from 0 to 4294967295.";
+  const char* const badSeed =
+      "Parameter 'seed' has to be a real whole-number scalar from 0 to 4294967295.";
   mxArray* complexSeed = a(newArray(mxDOUBLE_CLASS, {1, 1}, true));
   mxGetPr(complexSeed)[0] = 5;
   struct Case {
@@ -148,8 +149,8 @@ int pivotThenNextDraw(double seed) {
   std::vector<double> b(200);
   for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(1.0 + static_cast<double>(k)) + 1.5;
   seedThroughDeliverable(a(newScalar(seed)));
-  Outcome out = callDeliverable("clipByPivot", 1,
-                                {a(newDouble({static_cast<int>(b.size()), 1}, b)), a(newScalar(10))});
+  Outcome out = callDeliverable(
+      "clipByPivot", 1, {a(newDouble({static_cast<int>(b.size()), 1}, b)), a(newScalar(10))});
   EXPECT_FALSE(out.result.failed) << out.result.message;
   return std::rand();
 }

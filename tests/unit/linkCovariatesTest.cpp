@@ -26,7 +26,8 @@ TEST(LinkCovariates, WorkedExample) {
 
 TEST(LinkCovariates, InstancesRunFastestAndSelfLoopsRepeat) {
   // Two instances, one feature, two nodes; edge 0 = (1, 0), edge 1 = (1, 1).
-  const std::vector<double> nodeFeatures = {1, 2, 3, 4};  // (i, f, n): node 0 = (1, 2), node 1 = (3, 4)
+  const std::vector<double> nodeFeatures = {1, 2, 3,
+                                            4};  // (i, f, n): node 0 = (1, 2), node 1 = (3, 4)
   const std::vector<int> edgeEnds = {1, 1, 0, 1};
   std::vector<double> edgeFeatures(8, -1);
   linkCovariates(nodeFeatures.data(), edgeEnds.data(), 2, 1, 2, edgeFeatures.data());
@@ -68,7 +69,10 @@ TEST(LinkCovariates, EveryEntryAsThePlainLoopsCopyIt) {
     std::vector<double> nodeFeatures(static_cast<size_t>(ni * nf * nNodes));
     for (double& v : nodeFeatures) {
       const unsigned kind = generator() % 10;
-      v = kind == 0 ? -0.0 : kind == 1 ? kNaN : kind == 2 ? -kInf : static_cast<double>(generator());
+      v = kind == 0   ? -0.0
+          : kind == 1 ? kNaN
+          : kind == 2 ? -kInf
+                      : static_cast<double>(generator());
     }
     std::vector<int> edgeEnds(static_cast<size_t>(2 * nEdges));
     for (int& end : edgeEnds) end = static_cast<int>(generator() % nNodes);
@@ -79,7 +83,6 @@ TEST(LinkCovariates, EveryEntryAsThePlainLoopsCopyIt) {
     EXPECT_TRUE(sameBits(expected, actual)) << "trial " << trial;
   }
 }
-
 
 }  // namespace
 }  // namespace quillon
