@@ -31,7 +31,7 @@
 
 #include "extremeEntries.h"
 
-namespace quillon {
+namespace quillon::internal {
 
 constexpr double kBallMargin = 0x1p-40;
 
@@ -108,6 +108,13 @@ double settleInBall(const double* x, const double* d, int n, double tau, double 
   }
 }
 
-}  // namespace quillon
+// The output pass of every kernel: write(theta) writes x and returns its sum
+// in lanes; theta is raised only when that sum does not prove x in the ball.
+template <typename Write>
+void writeInBall(const double* x, const double* d, int n, double tau, double theta, Write write) {
+  if (!surelyInBall(write(theta), n, tau)) settleInBall(x, d, n, tau, theta, write);
+}
+
+}  // namespace quillon::internal
 
 #endif  // QUILLON_PROJECTION_BALLGUARD_H

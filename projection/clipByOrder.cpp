@@ -1,9 +1,8 @@
 // x = clipByOrder(b, tau)
 //
 // Projection of b(:) onto {x >= 0, sum x <= tau} by sorting a copy; x has
-// the shape of b. Below the radius floor the result is zeros of that shape;
-// otherwise it starts as a copy of b that the kernel overwrites. b is never
-// written.
+// the shape of b. x starts as a copy of b that the kernel overwrites (with
+// zeros below its radius floor). b is never written.
 #include "gatewayChecks.h"
 #include "projectionGateway.h"
 #include "resultCopy.h"
@@ -23,11 +22,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const int n = elementCount(bArg, "b");
   const double tau = mxGetScalar(prhs[IN_TAU]);
 
-  // The zeros below the floor read no value of b.
-  if (belowSortRadiusFloor(tau)) {
-    plhs[OUT_X] = newZerosShapedAs(bArg);
-    return;
-  }
   plhs[OUT_X] = newDoubleCopy(bArg);
   projectBySort(mxGetPr(bArg), n, tau, mxGetPr(plhs[OUT_X]));
 }

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-namespace quillon {
+namespace quillon::internal {
 
 constexpr double kLargeScale = 0x1p-64;
 
@@ -67,6 +67,6 @@ inline void shareAmongInfinite(const double* b, int n, double tau, double* x) {
   for (int i = 0; i < n; ++i) x[i] = b[i] == inf ? tau / nInfinite : 0.0;
 }
 
-}  // namespace quillon
+}  // namespace quillon::internal
 
 #endif  // QUILLON_PROJECTION_EXTREMEENTRIES_H

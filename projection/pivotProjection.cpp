@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,8 +12,9 @@
 
 #include "ballGuard.h"
 #include "extremeEntries.h"
+#include "pivotSteps.h"
 
-namespace quillon {
+namespace quillon::internal {
 
 namespace {
 
@@ -87,34 +87,6 @@ double clippedExcess(double b, double theta) {
 #endif
 }
 
-// The pass of exchanges itself (see partitionAround), for the zero pivot.
-void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGreater,
-                          int* nGreaterEq, double* largestBelow, double scale, double* sumGreater) {
-  int g = lo;
-  int e = lo;
-  double largest = 0;
-  double sum = *sumGreater;
-  for (int s = lo; s <= hi; ++s) {
-    const double v = listed[s];
-    if (v > pivot) {
-      sum += scale * v;
-      std::swap(listed[s], listed[g]);
-      if (g < e) std::swap(listed[s], listed[e]);
-      ++g;
-      ++e;
-    } else if (v == pivot) {
-      std::swap(listed[s], listed[e]);
-      ++e;
-    } else if (v > largest) {
-      largest = v;
-    }
-  }
-  *nGreater = g - lo;
-  *nGreaterEq = e - lo;
-  *largestBelow = largest;
-  *sumGreater = sum;
-}
-
 }  // namespace
 
 // The plain pass of exchanges, with g = lo+greater and e = lo+greaterEq
@@ -127,7 +99,7 @@ void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGr
 // So the entries above keep their order of appearance at g, and the entries
 // below form a queue in slots e..s: each entry above or equal moves the first
 // of them (slot e; v itself when there is none) to slot s. The equal block
-// only ever holds entries equal to the pivot; for a pivot other than 0 these
+// only ever holds entries equal to the pivot, which (the pivot not being 0)
 // have the pivot's bits, so the pass leaves that block unwritten and fills
 // it once at the end. Per entry that is two loads (v and slot e) and two
 // unconditional stores (v to g or to s, then slot s), written as selects,
@@ -139,12 +111,6 @@ void partitionByExchanges(double pivot, int lo, int hi, double* listed, int* nGr
 // appearance, which is their slot order at the end.
 void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater, int* nGreaterEq,
                      double* largestBelow, double scale, double* sumGreater) {
-  if (pivot == 0) {
-    // Entries equal to 0 may be -0 or +0: the equal block keeps the entries.
-    partitionByExchanges(pivot, lo, hi, listed, nGreater, nGreaterEq, largestBelow, scale,
-                         sumGreater);
-    return;
-  }
   int g = lo;
   int e = lo;
   double largest = 0;
@@ -207,9 +173,6 @@ int collectPositive(const double* b, int n, double* listed, double* sumPos) {
 }
 
 double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
-  if (std::isnan(tau)) return tau;
-  if (tau < 0) tau = 0;
-  if (nPos <= 0 || tau >= sumPos) return 0;
   double scale = 1;
   if (!(sumPos <= kUnscaledLimit)) {
     if (hasInfiniteEntry(listed, nPos)) return std::numeric_limits<double>::infinity();
@@ -272,9 +235,7 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
       belowMax = nextBelow;
     } else {
       // theta lies at or below nextBelow: the greater and equal entries join
-      // the block above the range. A NaN pivot (from a list of values that
-      // are not positive) matches nothing and cannot move lo.
-      if (nGreaterEq == 0) return 0;
+      // the block above the range, which holds the pivot at least.
       lo = nAtLeast;
       sumAbove = sumAtLeast;
     }
@@ -341,7 +302,13 @@ double writeProjection(const double* b, int n, double theta, double* x) {
   return sum + writeInLanes(i, n, [=](int k) { return x[k] = clippedExcess(b[k], theta); });
 }
 
+}  // namespace quillon::internal
+
+namespace quillon {
+
 void projectByPivot(const double* b, int n, double tau, double* x) {
+  using namespace internal;
+  // The one check of the radius: the steps take it as 0 <= tau < sumPos.
   if (std::isnan(tau)) {
     for (int i = 0; i < n; ++i) x[i] = tau;
     return;
@@ -363,10 +330,8 @@ void projectByPivot(const double* b, int n, double tau, double* x) {
   // The bracket's threshold can leave an entry a unit of its last bit above
   // it where tau is below that unit (the pivot the lower of two near-equal
   // entries whose excess cancels to 0): the guard raises it into the ball.
-  if (!surelyInBall(writeProjection(b, n, theta, x), n, tau)) {
-    settleInBall(x, nullptr, n, tau, theta,
-                 [&](double raised) { writeProjection(b, n, raised, x); });
-  }
+  writeInBall(x, nullptr, n, tau, theta,
+              [&](double raised) { return writeProjection(b, n, raised, x); });
 }
 
 }  // namespace quillon

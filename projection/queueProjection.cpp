@@ -9,14 +9,13 @@
 #include "ballGuard.h"
 #include "extremeEntries.h"
 #include "heap.h"
+#include "largestFirst.h"
 
 namespace quillon {
 
-namespace {
+using namespace internal;
 
-void setZero(double* x, int n) {
-  for (int i = 0; i < n; ++i) x[i] = 0.0;
-}
+namespace {
 
 void copyValues(const double* from, int n, double* to) {
   if (n > 0) std::memcpy(to, from, sizeof(double) * static_cast<size_t>(n));
@@ -74,36 +73,6 @@ bool shareAmongInfiniteWeighted(const double* b, const double* d, int n, double 
   const double share = tau / (nShare * dMin);
   for (int i = 0; i < n; ++i) x[i] = b[i] == inf && d[i] == dMin ? share : 0.0;
   return true;
-}
-
-// The removals of projectByQueue from the heap in x[0..n-1], on the entries times
-// `scale` (a power of two; tauScaled = scale * tau). theta_j = (sum of the j
-// largest - tau) / j. The first removed entry that is not above the threshold
-// computed with it included ends the search, and the previous threshold is
-// the answer; when the first one ends it (tau vanishes against it in
-// rounding), its own threshold, which equals it. Sets *theta (scaled) and
-// *overflowed (the sum reached +Inf, which ends the search), returns the
-// number of removals.
-int heapWalk(double* x, int n, double tauScaled, double scale, double* theta, bool* overflowed) {
-  double f = -tauScaled;
-  double settled = 0.0;
-  int h = n;
-  int j = 0;
-  while (j < n) {
-    const double m = scale * x[0];
-    ++j;
-    f += m;
-    h = heapDeleteMax(h, x);
-    const double t = f / static_cast<double>(j);
-    if (m <= t) {
-      if (j == 1) settled = t;
-      break;
-    }
-    settled = t;
-  }
-  *theta = settled;
-  *overflowed = f == std::numeric_limits<double>::infinity();
-  return j;
 }
 
 // --- projectByQueueWeighted beyond the range of double ----------------------------------
@@ -239,53 +208,28 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
 }  // namespace
 
 int projectByQueue(double* x, const double* b, double tau, int n) {
-  if (tau < kQueueRadiusFloor) {
-    setZero(x, n);
-    return 0;
-  }
-  bool hasNegative = false;
-  double s = nonNegativeSum(b, n, &hasNegative);
-  double tauScaled = tau;
-  // Partial sums past the largest double give an infinite sum for finite
-  // entries, whatever the true one: it is formed again on scaled entries.
-  if (std::isinf(s) && allFinite(b, n)) {
-    s = nonNegativeSum(b, n, &hasNegative, kLargeScale);
-    tauScaled = kLargeScale * tau;
-  }
-  if (s <= tauScaled) {
-    if (hasNegative) clearNegatives(x, n);  // x holds b: max(b, 0)
-    return 0;
-  }
-  if (!std::isfinite(s) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
-    shareAmongInfinite(b, n, tau, x);
-    return 0;
-  }
-
-  heapBuild(n, x);
-  double theta = 0.0;
-  bool overflowed = false;
-  int j = heapWalk(x, n, tau, 1.0, &theta, &overflowed);
-  if (overflowed && std::isfinite(tau) && allFinite(b, n)) {
-    // The sum of the removed entries passed the largest double: the same
-    // removals again on scaled entries, which cannot overflow.
-    copyValues(b, n, x);
+  if (settledWithoutWalk(b, n, tau, kQueueRadiusFloor, x)) return 0;
+  // The removals from the heap in x; the walk again (after an overflow)
+  // starts from a fresh copy of b.
+  bool again = false;
+  const WalkEnd end = thresholdWalk(n, tau, [&] {
+    if (again) copyValues(b, n, x);
+    again = true;
     heapBuild(n, x);
-    j = heapWalk(x, n, kLargeScale * tau, kLargeScale, &theta, &overflowed);
-    theta /= kLargeScale;
-  }
-  if (!surelyInBall(shrinkUnweighted(b, n, theta, x), n, tau)) {
-    settleInBall(x, nullptr, n, tau, theta,
-                 [&](double raised) { shrinkUnweighted(b, n, raised, x); });
-  }
-  return j;
+    return [x, count = n]() mutable {
+      const double largest = x[0];
+      count = heapDeleteMax(count, x);
+      return largest;
+    };
+  });
+  writeInBall(x, nullptr, n, tau, end.theta,
+              [&](double theta) { return shrinkUnweighted(b, n, theta, x); });
+  return end.steps;
 }
 
 int projectByQueueWeighted(double* x, const double* b, double* dWork, const double* d, double tau,
                            int n) {
-  if (tau < kQueueRadiusFloor) {
-    setZero(x, n);
-    return 0;
-  }
+  if (zeroBelowFloor(tau, kQueueRadiusFloor, n, x)) return 0;
   double s = 0.0;
   for (int i = 0; i < n; ++i) {
     s += x[i] * dWork[i];
@@ -346,9 +290,8 @@ int projectByQueueWeighted(double* x, const double* b, double* dWork, const doub
   }
   // theta * d_i can round below b_i where the exact product is not: the
   // guard raises theta until the weighted sum is back within tau.
-  if (!surelyInBall(shrinkWeighted(b, d, n, theta, x), n, tau)) {
-    settleInBall(x, d, n, tau, theta, [&](double raised) { shrinkWeighted(b, d, n, raised, x); });
-  }
+  writeInBall(x, d, n, tau, theta,
+              [&](double raised) { return shrinkWeighted(b, d, n, raised, x); });
   return j;
 }
 

@@ -21,15 +21,17 @@
 // whose squares, products or ratios leave the doubles are handled on split
 // numbers (projectByQueueWeighted), for finite entries and positive finite weights: the
 // result is then a point of the ball within rounding. Elsewhere the output
-// x_i = b_i - theta d_i, rounded, is made a point of the ball by settleInBall
-// (ballGuard.h), which raises theta where rounding left the sum above tau.
-// Nothing is checked or allocated.
+// x_i = b_i - theta d_i, rounded, is made a point of the ball: theta is
+// raised where rounding left the sum above tau.
+// Nothing is checked or allocated; with n <= 0 nothing is read or written
+// and 0 is returned.
 #ifndef QUILLON_PROJECTION_QUEUEPROJECTION_H
 #define QUILLON_PROJECTION_QUEUEPROJECTION_H
 
 namespace quillon {
 
-// Radii strictly below this, the spacing of doubles at 1, project to zero.
+// Radii strictly below this, the spacing of doubles at 1 (a NaN one is not),
+// project to zero.
 constexpr double kQueueRadiusFloor = 0x1p-52;
 
 // x: in, a copy of b; out, the projection (used as the heap on the way).
@@ -40,7 +42,8 @@ int projectByQueue(double* x, const double* b, double tau, int n);
 // b: the vector, never written. dWork: in, a copy of d; out, scratch (its
 // values reordered by the heap). d: the weights, expected positive, never
 // written.
-int projectByQueueWeighted(double* x, const double* b, double* dWork, const double* d, double tau, int n);
+int projectByQueueWeighted(double* x, const double* b, double* dWork, const double* d, double tau,
+                           int n);
 
 }  // namespace quillon
 

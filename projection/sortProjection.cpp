@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "ballGuard.h"
-#include "extremeEntries.h"
+#include "largestFirst.h"
+#include "sortSteps.h"
 
-namespace quillon {
+namespace quillon::internal {
 
 int partition(double* values, int left, int right) {
   const double p = values[left];
@@ -94,73 +95,25 @@ void quickSort(double* values, int left, int right) {
   if (left < right) sortWithinDepth(values, left, right, depthLimit(right - left + 1), 0);
 }
 
-namespace {
-
-// The walk of sortedThreshold on the values times `scale`, a power of two,
-// with tauScaled = scale * tau. *overflowed tells whether the running sum
-// reached +Inf, which ends the walk at a candidate of +Inf.
-double thresholdWalk(const double* sorted, int n, double tauScaled, double scale,
-                     bool* overflowed) {
-  double theta = 0.0;
-  double running = -tauScaled;
-  for (int j = 1; j <= n; ++j) {
-    const double u = scale * sorted[j - 1];
-    running += u;
-    const double candidate = running / static_cast<double>(j);
-    if (u <= candidate) {
-      // The first step stops only when tau vanishes against u_1 in rounding
-      // (candidate = u_1): that candidate is the threshold, so the entries at
-      // the top give 0 and the result stays within tau of the projection.
-      if (j == 1) theta = candidate;
-      break;
-    }
-    theta = candidate;
-  }
-  *overflowed = running == std::numeric_limits<double>::infinity();
-  return theta;
-}
-
-}  // namespace
-
 double sortedThreshold(const double* sorted, int n, double tau) {
-  bool overflowed = false;
-  const double theta = thresholdWalk(sorted, n, tau, 1.0, &overflowed);
-  // A sum past the largest double from finite values: the walk again on
-  // scaled values, which cannot overflow.
-  if (!overflowed || !std::isfinite(tau) || !std::isfinite(sorted[0])) return theta;
-  return thresholdWalk(sorted, n, kLargeScale * tau, kLargeScale, &overflowed) / kLargeScale;
+  return thresholdWalk(n, tau, [sorted] { return [next = sorted]() mutable { return *next++; }; })
+      .theta;
 }
 
 double shrinkByThreshold(const double* b, int n, double theta, double* x) {
   return writeInLanes(0, n, [=](int i) { return x[i] = theta > b[i] ? 0.0 : b[i] - theta; });
 }
 
+}  // namespace quillon::internal
+
+namespace quillon {
+
 void projectBySort(const double* b, int n, double tau, double* x) {
-  bool hasNegative = false;
-  double total = nonNegativeSum(b, n, &hasNegative);
-  double tauScaled = tau;
-  // Partial sums past the largest double give an infinite total for finite
-  // entries, whatever the true one: it is formed again on scaled entries.
-  if (std::isinf(total) && allFinite(b, n)) {
-    total = nonNegativeSum(b, n, &hasNegative, kLargeScale);
-    tauScaled = kLargeScale * tau;
-  }
-  if (tauScaled >= total) {
-    if (hasNegative) clearNegatives(x, n);
-    return;
-  }
-  // An entry of +Inf makes the total +Inf; with a finite radius the result
-  // is the projection's limit.
-  if (!std::isfinite(total) && std::isfinite(tau) && hasInfiniteEntry(b, n)) {
-    shareAmongInfinite(b, n, tau, x);
-    return;
-  }
+  using namespace internal;
+  if (settledWithoutWalk(b, n, tau, kSortRadiusFloor, x)) return;
   quickSort(x, 0, n - 1);
-  const double theta = sortedThreshold(x, n, tau);
-  if (!surelyInBall(shrinkByThreshold(b, n, theta, x), n, tau)) {
-    settleInBall(x, nullptr, n, tau, theta,
-                 [&](double raised) { shrinkByThreshold(b, n, raised, x); });
-  }
+  writeInBall(x, nullptr, n, tau, sortedThreshold(x, n, tau),
+              [&](double theta) { return shrinkByThreshold(b, n, theta, x); });
 }
 
 }  // namespace quillon

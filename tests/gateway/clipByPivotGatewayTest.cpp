@@ -12,64 +12,14 @@ namespace {
 const char* const kName = "clipByPivot";
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-  }
-  return true;
-}
-
-TEST(ClipByPivotGateway, ShapesAndPaths) {
-  struct Case {
-    const char* what;
-    std::vector<int> dims;
-    std::vector<double> b;
-    double tau;
-    std::vector<int> resultDims;
-    std::vector<double> x;
-  } cases[] = {
-      {"column", {3, 1}, {3, 1, 2}, 3, {3, 1}, {2, 0, 1}},
-      {"equal entries", {3, 1}, {2, 2, 2}, 3, {3, 1}, {1, 1, 1}},
-      {"tau 0", {3, 1}, {3, 1, 2}, 0, {3, 1}, {0, 0, 0}},
-      {"tau -0", {3, 1}, {3, 1, 2}, -0.0, {3, 1}, {0, 0, 0}},
-      {"early copy: max(b, 0)", {2, 1}, {5, -10}, 6, {2, 1}, {5, 0}},
-      {"positive sum decides", {2, 1}, {5, -10}, 1, {2, 1}, {1, 0}},
-      {"no positive entry", {2, 1}, {0, -1}, 0, {2, 1}, {0, 0}},
+// NaN entries, which the two (b, tau) projections take differently; the
+// rest of the form is in clipByVectorAndRadiusGatewayTest.cpp.
+TEST(ClipByPivotGateway, NaNEntries) {
+  const std::vector<ProjectionCase> cases = {
       {"NaN entries copied", {3, 1}, {kNaN, 3, 1}, 4, {3, 1}, {kNaN, 3, 1}},
       {"NaN entries give 0", {3, 1}, {kNaN, 3, 1}, 1, {3, 1}, {0, 1, 0}},
-      // b of any shape takes part as b(:), and x has its shape.
-      {"row", {1, 3}, {3, 1, 2}, 3, {1, 3}, {2, 0, 1}},
-      {"row: theta 2", {1, 3}, {3, 1, 2}, 1, {1, 3}, {1, 0, 0}},
-      {"matrix: theta 5", {2, 2}, {3, 1, 5, 7}, 2, {2, 2}, {0, 0, 0, 2}},
-      {"matrix: theta 2", {2, 2}, {3, 1, 5, 7}, 9, {2, 2}, {1, 0, 3, 5}},
-      {"matrix within radius", {2, 2}, {3, -1, 5, 7}, 15, {2, 2}, {3, 0, 5, 7}},
-      {"3-D: theta 5", {2, 2, 2}, {3, 1, 5, 7, 1, 1, 1, 1}, 2, {2, 2, 2}, {0, 0, 0, 2, 0, 0, 0, 0}},
-      {"NaN radius", {2, 2}, {3, 1, 5, 7}, kNaN, {2, 2}, {kNaN, kNaN, kNaN, kNaN}},
-      {"+Inf entry", {3, 1}, {1, INFINITY, -INFINITY}, 2, {3, 1}, {0, 2, 0}},
-      {"empty column", {0, 1}, {}, 1, {0, 1}, {}},
-      {"empty row", {0, 3}, {}, 1, {0, 3}, {}},
-      {"rows without columns", {3, 0}, {}, 1, {3, 0}, {}},
   };
-  for (const Case& c : cases) {
-    Arrays arrays;
-    mxArray* b = arrays(newDouble(c.dims, c.b));
-    mxArray* tau = arrays(newScalar(c.tau));
-    mxArray* bBefore = arrays(mxDuplicateArray(b));
-    Outcome out = callDeliverable(kName, 1, {b, tau});
-    ASSERT_FALSE(out.result.failed) << c.what << ": " << out.result.message;
-    EXPECT_EQ(dimsOf(out[0]), c.resultDims) << c.what;
-    EXPECT_TRUE(sameValues(doublesOf(out[0]), c.x)) << c.what;
-    EXPECT_TRUE(sameArray(b, bBefore)) << c.what << ": b changed";
-  }
-}
-
-TEST(ClipByPivotGateway, ResultIsSetWithoutRequestedOutputs) {
-  Arrays arrays;
-  Outcome out =
-      callDeliverable(kName, 0, {arrays(newDouble({3, 1}, {3, 1, 2})), arrays(newScalar(3))});
-  ASSERT_FALSE(out.result.failed) << out.result.message;
-  EXPECT_EQ(doublesOf(out[0]), (std::vector<double>{2, 0, 1}));
+  expectProjections(kName, cases);
 }
 
 // A long column under several generator states: the sum of the result is the
@@ -95,45 +45,14 @@ TEST(ClipByPivotGateway, LongColumnMeetsTheRadius) {
   }
 }
 
-TEST(ClipByPivotGateway, RejectsBadArgumentsUnchanged) {
+TEST(ClipByPivotGateway, RejectsANegativeRadius) {
   Arrays a;
   mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
-  mxArray* tau = a(newScalar(3));
-  const char* const badB = "Parameter 'b' has to be a real double array.";
-  const char* const badTau = "Parameter 'tau' has to be a real scalar.";
   const char* const negativeTau = "Parameter 'tau' has to be a non-negative scalar.";
-  struct Case {
-    int nlhs;
-    std::vector<mxArray*> inputs;
-    const char* message;
-  } cases[] = {
-      {1, {}, "Two input arguments required."},
-      {1, {b}, "Two input arguments required."},
-      {1, {b, tau, tau}, "Two input arguments required."},
-      {2, {b, tau}, "Too many output arguments."},
-      {1, {a(newInt32({3, 1}, {3, 1, 2})), tau}, badB},
-      {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, true)), tau}, badB},
-      {1, {a(newArray(mxDOUBLE_CLASS, {3, 1}, false, true)), tau}, badB},
-      {1, {b, a(newScalar(-1))}, negativeTau},
-      {1, {b, a(newScalarOfClass(mxINT32_CLASS, -2))}, negativeTau},
-      {1, {b, a(newScalar(-INFINITY))}, negativeTau},
-      {1, {a(newDouble({0, 1}, {})), a(newScalar(-5e-324))}, negativeTau},
-  };
-  for (const Case& c : cases) expectRejected(kName, c.nlhs, c.inputs, c.message);
-  for (mxArray* bad : refusedRadii(a)) expectRejected(kName, 1, {b, bad}, badTau);
-}
-
-TEST(ClipByPivotGateway, RadiusOfEveryNumericClassOrLogical) {
-  // Read through the host's scalar read: the result is that of the double.
-  Arrays a;
-  mxArray* b = a(newDouble({3, 1}, {3, 1, 2}));
-  for (mxClassID classId : scalarClasses()) {
-    const double value = classId == mxLOGICAL_CLASS ? 1 : 3;
-    Outcome expected = callDeliverable(kName, 1, {b, a(newScalar(value))});
-    Outcome out = callDeliverable(kName, 1, {b, a(newScalarOfClass(classId, value))});
-    ASSERT_FALSE(out.result.failed) << classId << ": " << out.result.message;
-    EXPECT_TRUE(sameArray(out[0], expected[0])) << classId;
-  }
+  const std::vector<mxArray*> radii = {a(newScalar(-1)), a(newScalarOfClass(mxINT32_CLASS, -2)),
+                                       a(newScalar(-INFINITY))};
+  for (mxArray* tau : radii) expectRejected(kName, 1, {b, tau}, negativeTau);
+  expectRejected(kName, 1, {a(newDouble({0, 1}, {})), a(newScalar(-5e-324))}, negativeTau);
 }
 
 TEST(ClipByPivotGateway, ErrorsCarryAnIdentifier) {

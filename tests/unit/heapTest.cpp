@@ -14,6 +14,8 @@
 namespace quillon {
 namespace {
 
+using namespace internal;
+
 using Values = std::vector<double>;
 
 bool isHeap(const Values& keys, int count) {
@@ -83,8 +85,7 @@ TEST(Heap, SiftComparisonForms) {
   } cases[] = {
       {{5, 4, 4}, {5, 4, 4}},  // parent equal or above: stays
       {{1, 4, 4}, {4, 1, 4}},  // equal children: the left one rises
-      {{1, 2, 3}, {3, 2, 1}},
-      {{4, 4, 1}, {4, 4, 1}},
+      {{1, 2, 3}, {3, 2, 1}},     {{4, 4, 1}, {4, 4, 1}},
       {{1, 2, nan}, {2, 1, nan}},  // a NaN right child is never preferred
       {{5, nan, 1}, {nan, 5, 1}},  // a NaN child fails the stop test
       {{nan, 1, 2}, {2, 1, nan}},  // and so does a NaN parent
@@ -173,8 +174,11 @@ std::vector<double> randomKeys(std::mt19937& generator, int n, bool withNaN) {
   std::vector<double> keys(static_cast<size_t>(n));
   for (double& v : keys) {
     const unsigned kind = generator() % 13;
-    v = kind == 0 ? -0.0 : kind == 1 ? 0.0 : kind == 2 && withNaN ? kNaN
-        : kind == 3 ? kInf : static_cast<double>(static_cast<int>(generator() % 9) - 3);
+    v = kind == 0              ? -0.0
+        : kind == 1            ? 0.0
+        : kind == 2 && withNaN ? kNaN
+        : kind == 3            ? kInf
+                               : static_cast<double>(static_cast<int>(generator() % 9) - 3);
   }
   return keys;
 }

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "pivotProjection.h"
+#include "pivotSteps.h"
 #include "sameBits.h"
 
 namespace quillon {
 namespace {
+
+using namespace internal;
 
 using test::kInf;
 using test::kNaN;
@@ -85,9 +88,12 @@ Listed collect(const std::vector<double>& b) {
   return l;
 }
 
-// The search on a fresh list of b, left in *work.
+// The search on a fresh list of b, left in *work, as projectByPivot runs
+// it: only for a radius 0 <= tau below the sum of the listed entries, 0
+// (no threshold) for one at or above it.
 double threshold(const std::vector<double>& b, double tau, Listed* work) {
   *work = collect(b);
+  if (tau >= work->sumPos) return 0;
   return pivotThreshold(work->listed.data(), work->nPos, tau, work->sumPos);
 }
 
@@ -169,17 +175,16 @@ TEST(PivotProjection, CollectListsStrictlyPositiveEntriesInOrder) {
 }
 
 TEST(PivotProjection, ThresholdEdges) {
+  // The radii the search is given: 0 up to just below the listed sum. A NaN,
+  // negative or larger radius and a list without entries are settled by
+  // projectByPivot before any search (WorkedExamples).
   const std::vector<double> b = {3, 1, 2};
-  EXPECT_EQ(threshold(b, 6), 0);  // within the radius
-  EXPECT_EQ(threshold(b, 100), 0);
-  EXPECT_EQ(threshold(b, 0), 3);   // the largest entry
-  EXPECT_EQ(threshold(b, -2), 3);  // as 0
-  EXPECT_TRUE(std::isnan(threshold(b, kNaN)));
+  EXPECT_EQ(threshold(b, 0), 3);  // the largest entry
+  // Just below the sum 6 every entry stays: theta = (6 - tau) / 3 = 2^-50 / 3.
+  const double nearSum = std::nextafter(6.0, 0.0);
+  EXPECT_GT(threshold(b, nearSum), 0);
+  EXPECT_LT(threshold(b, nearSum), 1e-15);
   EXPECT_EQ(threshold({kInf, 2}, 1), kInf);
-  EXPECT_EQ(threshold({-1, 0}, 1), 0);  // nothing listed
-  double unused = 0;
-  EXPECT_EQ(pivotThreshold(&unused, 0, -1, 0), 0);
-  EXPECT_TRUE(std::isnan(pivotThreshold(&unused, 0, kNaN, 0)));
 }
 
 TEST(PivotProjection, OutputPassGivesTheBitsOfTheScalarForm) {
@@ -430,6 +435,9 @@ TEST(PivotProjection, PartitionPassLeavesTheSlotsOfThePlainExchanges) {
     // Pivots from the range (as the search draws them), and from outside it.
     const double pivot =
         trial % 5 == 0 ? values[generator() % 11] : listed[lo + generator() % (hi - lo + 1)];
+    // The search's pivots are listed entries, all positive; the pass takes
+    // every pivot but 0, whose equal block could hold zeros of both signs.
+    if (pivot == 0) continue;
     int nGreater = 0, nGreaterEq = 0;
     double largestBelow = 0;
     plainPartition(pivot, lo, hi, std::vector<double>(listed).data(), &nGreater, &nGreaterEq,
@@ -471,6 +479,7 @@ TEST(PivotProjection, PartitionPassWithManyTiesLeavesTheSlotsOfThePlainExchanges
       const int lo = static_cast<int>(generator() % n);
       const int hi = lo + static_cast<int>(generator() % (n - lo));
       const double pivot = listed[lo + generator() % (hi - lo + 1)];
+      if (pivot == 0) continue;  // never a pivot of the search
       ASSERT_TRUE(partitionsAgree(pivot, lo, hi, listed)) << c.what << ", trial " << trial;
     }
   }

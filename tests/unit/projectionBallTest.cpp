@@ -26,10 +26,9 @@ using Values = std::vector<double>;
 using Wide = long double;
 
 // The kernels as their gateways call them: x starts as a copy of b (dWork of
-// d), and clipByOrder's gateway builds the zeros below its floor itself.
+// d).
 Values byOrder(const Values& b, double tau) {
   const int n = static_cast<int>(b.size());
-  if (belowSortRadiusFloor(tau)) return Values(b.size(), 0.0);
   Values x = b;
   projectBySort(b.data(), n, tau, x.data());
   return x;

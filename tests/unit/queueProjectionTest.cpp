@@ -17,6 +17,8 @@
 namespace quillon {
 namespace {
 
+using namespace internal;
+
 using Values = std::vector<double>;
 using test::kInf;
 using test::kNaN;

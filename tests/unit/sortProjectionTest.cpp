@@ -16,6 +16,7 @@
 #include "plainQuickSort.h"
 #include "sameBits.h"
 #include "sortProjection.h"
+#include "sortSteps.h"
 
 #ifndef PTHREAD_STACK_MIN  // not defined by the Windows pthreads library
 #define PTHREAD_STACK_MIN 16384
@@ -23,6 +24,8 @@
 
 namespace quillon {
 namespace {
+
+using namespace internal;
 
 using Values = std::vector<double>;
 using test::kInf;
