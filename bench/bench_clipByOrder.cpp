@@ -1,11 +1,9 @@
 // clipByOrder's kernel (the duplicate of b, then projectBySort) beside the
 // std::sort projection and a plain copy at n = 1e6, tau keeping about 10 % of
 // the entries:
-//   normal       standard normal entries. Their total over all values is near
-//                0, below tau, so clipByOrder takes its early copy and returns
-//                b; the std::sort peer, which tests the positive sum, projects.
-//   abs(normal)  the absolute values of the same entries: the total exceeds
-//                tau and both sort.
+//   normal       standard normal entries, signed: both compare tau with the
+//                sum of the positive entries, and both sort.
+//   abs(normal)  the absolute values of the same entries: both sort.
 // And, at n = 1e6, the inputs on which a quicksort with the first value as
 // pivot is quadratic, tau a tenth of the positive sum: constant, ascending,
 // descending, and sparse (5 % entries |standard normal| shuffled among zeros,
@@ -31,10 +29,14 @@ std::vector<double> orderedVector(int n, OrderedInput input) {
   const std::vector<double> normal = normalVector(n);
   for (int i = 0; i < n; ++i) {
     double& v = b[static_cast<size_t>(i)];
-    if (input == CONSTANT) v = 1.0;
-    else if (input == ASCENDING) v = i;
-    else if (input == DESCENDING) v = n - i;
-    else v = i % 20 == 0 ? std::fabs(normal[static_cast<size_t>(i)]) : 0.0;
+    if (input == CONSTANT)
+      v = 1.0;
+    else if (input == ASCENDING)
+      v = i;
+    else if (input == DESCENDING)
+      v = n - i;
+    else
+      v = i % 20 == 0 ? std::fabs(normal[static_cast<size_t>(i)]) : 0.0;
   }
   if (input == SPARSE) {
     std::mt19937_64 generator(7);
@@ -60,8 +62,8 @@ const Problem& orderedProblem(int n, OrderedInput input) {
 Row orderedRow(OrderedInput input) {
   const int n = 1000000;
   Row row{std::string("clipByOrder/") + kOrderedNames[input] + "/n=1e6", {}};
-  for (auto contender : {std::make_pair("clipByOrder", runOrder),
-                         std::make_pair("std::sort", runSortPeer)}) {
+  for (auto contender :
+       {std::make_pair("clipByOrder", runOrder), std::make_pair("std::sort", runSortPeer)}) {
     const ProblemRun run = contender.second;
     row.contenders.push_back(
         {contender.first, [=](benchmark::State& state) { run(state, orderedProblem(n, input)); }});

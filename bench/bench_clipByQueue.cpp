@@ -3,11 +3,10 @@
 // projection and a plain copy at n = 1e6, with radii that keep about 1 %,
 // 10 % and 50 % of the entries nonzero.
 //
-// b holds the absolute values of standard normal entries, so that its total
-// exceeds every radius and the threshold search runs (with signed entries the
-// total is near 0 and the kernels would take their early copy). projectByQueueWeighted runs
-// on the same b with weights uniform on [0.5, 2] and its own radius, which
-// keeps as many entries.
+// b holds the absolute values of standard normal entries, so that every
+// entry is a candidate and the heap holds all of them. projectByQueueWeighted
+// runs on the same b with weights uniform on [0.5, 2] and its own radius,
+// which keeps as many entries.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -66,9 +65,9 @@ std::vector<Row> rows() {
   for (int percent : {1, 10, 50}) {
     Row row = projectionRow("clipByQueue/abs(normal)/n=1e6/keep=" + std::to_string(percent),
                             {{"projectByQueue", runQueue}}, kSize, MAGNITUDES, percent);
-    row.contenders.insert(row.contenders.begin() + 1, {"projectByQueueWeighted", [=](benchmark::State& state) {
-                                                         runWeighted(state, percent);
-                                                       }});
+    row.contenders.insert(
+        row.contenders.begin() + 1,
+        {"projectByQueueWeighted", [=](benchmark::State& state) { runWeighted(state, percent); }});
     rows.push_back(row);
   }
   return rows;

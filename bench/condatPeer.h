@@ -17,8 +17,8 @@ inline void condatPeer(const double* b, int n, double tau, double* x, double* wo
     for (int i = 0; i < n; ++i) x[i] = std::max(b[i], 0.0);
     return;
   }
-  double* v = work;           // candidates of the support
-  double* waiting = work + n; // entries set aside, looked at again in step 3
+  double* v = work;            // candidates of the support
+  double* waiting = work + n;  // entries set aside, looked at again in step 3
   int nv = 0, nw = 0;
   v[nv++] = b[0];
   double rho = b[0] - tau;

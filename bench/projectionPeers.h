@@ -54,7 +54,8 @@ inline double radiusKeeping(const std::vector<double>& b, double fraction) {
   const size_t keep = std::max<size_t>(1, static_cast<size_t>(fraction * b.size()));
   const double threshold = std::max(sorted[std::min(keep, sorted.size() - 1)], 0.0);
   double tau = 0;
-  for (size_t k = 0; k < keep && k < sorted.size(); ++k) tau += std::max(sorted[k] - threshold, 0.0);
+  for (size_t k = 0; k < keep && k < sorted.size(); ++k)
+    tau += std::max(sorted[k] - threshold, 0.0);
   return tau;
 }
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "condatPeer.h"
-#include "queueProjection.h"
 #include "pivotProjection.h"
 #include "projectionPeers.h"
+#include "queueProjection.h"
 #include "rounds.h"
 #include "sortProjection.h"
 

@@ -13,8 +13,8 @@
 namespace {
 
 // Argument positions of the two call forms, and the results.
-enum { IN_B, IN_TAU, IN_END };                // clipByQueue(b, tau)
-enum { INW_B, INW_D, INW_TAU, INW_END };      // clipByQueue(b, d, tau)
+enum { IN_B, IN_TAU, IN_END };            // clipByQueue(b, tau)
+enum { INW_B, INW_D, INW_TAU, INW_END };  // clipByQueue(b, d, tau)
 enum { OUT_X, OUT_N_EXTRACTED, OUT_END };
 
 // A double vector as the kernels need it: real and full (n contiguous real
