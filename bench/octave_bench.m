@@ -481,9 +481,9 @@ end
 G = quillon_graph('grid', 32, 32);
 nodeFeatures = randn(nI, 10, G.nNodes);
 assert(isequal(quillon_edgeFeatures(G, nodeFeatures), ...
-               Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0)));
+               Quillon_linkCovariates(nodeFeatures, G.edgeEnds)));
 t = interleaved({{@() quillon_edgeFeatures(G, nodeFeatures), 1, 3}, ...
-                 {@() Quillon_linkCovariates(nodeFeatures, G.edgeEnds + 0), 1, 3}}, rounds);
+                 {@() Quillon_linkCovariates(nodeFeatures, G.edgeEnds), 1, 3}}, rounds);
 toolkitRow(csvFile, 'quillon_edgeFeatures', '32x32, 100 inst, 10 node feat', t);
 
 X = randn(nI, nF, G.nNodes);
@@ -503,9 +503,9 @@ G = quillon_graph('grid', 100, 100);
 nodePot = 0.5 + 1.5 * rand(G.nNodes, 2);
 edgePot = repmat([2 1; 1 2], [1 1 G.nEdges]);
 nStates = int32(2 * ones(G.nNodes, 1));
-rawSample = @() Quillon_chainDraw(nodePot, edgePot, G.edgeEnds + 0, nStates, ...
-                                  G.nodeEdgeStart + 0, G.nodeEdgeList + 0, 10);
-Quillon_seedDraws(3); expected = rawSample();
+rawSample = @() Quillon_chainDraw(nodePot, edgePot, G.edgeEnds, nStates, G.nodeEdgeStart, ...
+                                  G.nodeEdgeList, 10);
+Quillon_seedDraws(quillon_parSeeds(3, 1)); expected = rawSample();   % chain 1's seed
 assert(isequal(quillon_sample(G, nodePot, edgePot, 10, 'seed', 3), expected));
 t = interleaved({{@() quillon_sample(G, nodePot, edgePot, 10), 1, 20}, {rawSample, 1, 20}}, ...
                 rounds);
