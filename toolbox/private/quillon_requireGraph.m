@@ -31,7 +31,7 @@ function quillon_requireGraph(G)
   requireIndex(G.nodeEdgeList, 'G.nodeEdgeList', [2 * nEdges, 1], '(2*G.nEdges) x 1', ...
                'edge', nEdges);
   start = G.nodeEdgeStart;
-  if start(1) ~= 1 || start(end) ~= 2 * nEdges + 1 || any(start(2:end) < start(1:end - 1))
+  if start(1) ~= 1 || start(end) ~= 2 * nEdges + 1 || ~issorted(start)
     error('Quillon:invalidArgument', ['Field ''G.nodeEdgeStart'' has to rise from 1 to ' ...
           '2*G.nEdges + 1 = %d without going back (the start of every node''s edge group).'], ...
           2 * nEdges + 1);
@@ -50,7 +50,10 @@ end
 % An int32 array of the given size whose values (node numbers, edge numbers
 % or positions) lie in 1..last.
 function requireIndex(value, name, dims, dimsText, what, last)
-  if ~(isa(value, 'int32') && ndims(value) == 2 && isequal(size(value), dims))
+  % size() compared entry by entry: isequal, an m-file, costs more than the
+  % rest of the check on a graph of 10^4 nodes.
+  if ~(isa(value, 'int32') && ndims(value) == 2 && size(value, 1) == dims(1) && ...
+       size(value, 2) == dims(2))
     error('Quillon:invalidArgument', ['Field ''%s'' has to be an int32 matrix of %s = ' ...
           '%d x %d; it is %s.'], name, dimsText, dims(1), dims(2), quillon_describe(value));
   end
