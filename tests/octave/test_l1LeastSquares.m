@@ -115,17 +115,5 @@ function checkRefused()
     @() quillon_l1LeastSquares(A, y, 1, 'maxIterations', 2.5),         {'''maxIterations''', 'whole number'};
     @() quillon_l1LeastSquares(A, y, 1, 'start', [1 2 3]),             {'''start''', 'size(A, 2) = 2'};
     @() quillon_l1LeastSquares(A, y, 1, 'start', [1 NaN]),             {'''start''', 'finite'}};
-  for c = 1:rows(calls)
-    [call, words] = calls{c, :};
-    try
-      call();
-      error('quillon:test', 'call %d was accepted', c);
-    catch err
-      assert(strcmp(err.identifier, 'Quillon:invalidArgument'), 'call %d: %s', c, err.message);
-      for w = 1:numel(words)
-        assert(~isempty(strfind(err.message, words{w})), 'call %d: "%s" lacks "%s"', c, ...
-               err.message, words{w});
-      end
-    end
-  end
+  quillonExpectRefusals(calls);
 end

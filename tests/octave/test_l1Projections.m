@@ -150,17 +150,5 @@ function checkRefused()
     @() quillon_projectSimplex(b, -0.5),                         {'''tau''', 'finite'};
     @() quillon_projectSimplex({1}, 1),                          {'''b''', 'cell'};
     @() quillon_projectSimplex(zeros(0, 1), 1),                  {'''b''', 'empty'}};
-  for c = 1:rows(calls)
-    [call, words] = calls{c, :};
-    try
-      call();
-      error('quillon:test', 'call %d was accepted', c);
-    catch err
-      assert(strcmp(err.identifier, 'Quillon:invalidArgument'), 'call %d: %s', c, err.message);
-      for w = 1:numel(words)
-        assert(~isempty(strfind(err.message, words{w})), 'call %d: "%s" lacks "%s"', c, ...
-               err.message, words{w});
-      end
-    end
-  end
+  quillonExpectRefusals(calls);
 end
