@@ -44,10 +44,7 @@ function samples = quillon_parSample(pool, G, nodePot, edgePot, nSweeps, varargi
 %   See also quillon_sample, quillon_parSeeds, Quillon_seedDraws, quillon_parPseudoLik.
   quillon_poolKind(pool, 'quillon_parSample');
   quillon_requireGraph(G);
-  if size(nodePot, 1) ~= G.nNodes
-    error('Quillon:invalidArgument', ['quillon_parSample: Parameter ''nodePot'' has to have ' ...
-          'one row per node of the graph (%d); it is %s.'], G.nNodes, quillon_describe(nodePot));
-  end
+  quillon_requireNodePotRows(nodePot, G.nNodes, 'quillon_parSample: ');
   opts = quillon_chainOptions(varargin, G.nNodes, size(nodePot, 2), 'quillon_parSample', ...
                               {'samples', 'seed', 'nStates', 'layout'});
   if isempty(opts.seed)

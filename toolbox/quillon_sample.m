@@ -60,10 +60,7 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
 %   See also quillon_graph, quillon_potentials, quillon_parSample, quillon_parSeeds,
 %   Quillon_chainDraw, Quillon_seedDraws.
   quillon_requireGraph(G);
-  if size(nodePot, 1) ~= G.nNodes
-    error('Quillon:invalidArgument', ['Parameter ''nodePot'' has to have one row per node ' ...
-          'of the graph (%d); it is %s.'], G.nNodes, quillon_describe(nodePot));
-  end
+  quillon_requireNodePotRows(nodePot, G.nNodes, '');
   opts = quillon_chainOptions(varargin, G.nNodes, size(nodePot, 2), 'quillon_sample', ...
                               {'samples', 'seed', 'nStates'});
   seeds = [];
