@@ -9,7 +9,7 @@
 % quillonBenchOnly = 'pseudoLik', which runs only the rows of quillon_pseudoLik
 % against the vectorised Octave peer (about a minute):
 %
-%   octave-cli --eval "addpath('BUILD/octave'); quillonBenchOnly = 'pseudoLik'; run('bench/octave_bench.m')"
+%   octave-cli --eval "addpath('/abs/BUILD/octave'); quillonBenchOnly = 'pseudoLik'; run('bench/octave_bench.m')"
 %
 % Every row runs its contenders (the MEX call, the peer, the rejected calls
 % below) in interleaved rounds: a warm-up round, then the rounds, each calling
