@@ -25,16 +25,18 @@ function [f, g] = quillon_vectorPseudoLik(G, theta, nodeFeatures, edgeFeatures, 
   toFirst = sparse(1:nE, first, 1, nE, nN);                % edge -> its first end
   toSecond = sparse(1:nE, second, 1, nE, nN);
   y1 = double(labels == 1);
-  sgn = 2 * y1 - 1;
+  sgn = 2 * y1 - 1;                                        % +1 for label 1, -1 for 2
+  sgnFirst = sgn(:, first); sgnSecond = sgn(:, second);
   % d = log potential of state 1 minus that of state 2 given the neighbours:
   % an edge adds its score to the state that its other end has.
-  d = a + (b .* sgn(:, second)) * toFirst + (b .* sgn(:, first)) * toSecond;
-  % -log p(label) = log(1 + exp(-sgn .* d)), the log-sum-exp of two states, stably.
-  t = -sgn .* d;
-  f = sum(max(t(:), 0) + log1p(exp(-abs(t(:)))));
-  r = 1 ./ (1 + exp(-d)) - y1;                             % p(state 1) - [label 1]
+  d = a + (b .* sgnSecond) * toFirst + (b .* sgnFirst) * toSecond;
+  % -log p(label) = log(1 + exp(-sgn .* d)), the log-sum-exp of two states,
+  % stably through e = exp(-|d|), which also gives p(state 1) without overflow.
+  e = exp(-abs(d));
+  f = sum(max(-sgn(:) .* d(:), 0) + log1p(e(:)));
+  r = (1 + (d < 0) .* (e - 1)) ./ (1 + e) - y1;            % p(state 1) - [label 1]
   % df/db(i, e): each end's residual, signed by the label of the other end.
-  c = r(:, first) .* sgn(:, second) + r(:, second) .* sgn(:, first);
+  c = r(:, first) .* sgnSecond + r(:, second) .* sgnFirst;
   % Gradients: per feature, column dot products of its slice with the
   % residuals; no temporary the size of a feature array (a broadcast
   % product over all features at once takes 3-4 times as long).
