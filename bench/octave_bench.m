@@ -4,8 +4,12 @@
 %
 %   octave-cli --eval "addpath('BUILD/octave'); run('bench/octave_bench.m')"
 %
-% Optional variables set before the run: quillonBenchRounds (default 7) and
-% quillonBenchCsv, a file that receives the table's lines as CSV.
+% Optional variables set before the run: quillonBenchRounds (default 7),
+% quillonBenchCsv, a file that receives the table's lines as CSV, and
+% quillonBenchOnly = 'pseudoLik', which runs only the rows of quillon_pseudoLik
+% against the vectorised Octave peer (about a minute):
+%
+%   octave-cli --eval "addpath('/abs/BUILD/octave'); quillonBenchOnly = 'pseudoLik'; run('bench/octave_bench.m')"
 %
 % Every row runs its contenders (the MEX call, the peer, the rejected calls
 % below) in interleaved rounds: a warm-up round, then the rounds, each calling
@@ -287,6 +291,116 @@ function toolkitRow(csvFile, name, workload, t)
          t(:, 2), [], 1.05, 'at most 5 % slower than by hand');
 end
 
+% The pseudo-likelihood from a parameter vector, as a fit calls it: [f, g]
+% of quillon_pseudoLik on a 32 x 32 grid, 5 node and 10 edge features, tied
+% and untied, at 800 and 100 instances, beside the vectorised Octave code a
+% user writes for the same objective (bench/quillon_vectorPseudoLik.m, the
+% peer of the verdicts), the raw Quillon_condLikCurv call on potentials made
+% beforehand (the kernel's part of the call) and the loop over nodes
+% (plPeer, after quillon_potentials, from the same theta). When
+% quillon_pseudoLik takes a thread count (a seventh argument), it is timed on
+% one thread and on all cores, else as it runs. Goals at 800 instances: at
+% least 10 x the peer on one thread; on all cores at least 40 x the peer on
+% 15 cores or more (40 x cores / 15 on fewer), and a speed-up over one
+% thread of at least 0.7 x the cores.
+function plikRows(csvFile, rounds)
+  G = quillon_graph('grid', 32, 32);
+  loopGraph = G;   % plPeer reads each node's edges from a cell
+  loopGraph.nodeEdges = arrayfun(@(n) double(G.nodeEdgeList(G.nodeEdgeStart(n):G.nodeEdgeStart(n + 1) - 1))', ...
+                                 (1:G.nNodes)', 'UniformOutput', false);
+  cores = nproc();
+  threaded = nargin('quillon_pseudoLik') >= 7;
+  nF = 5; nEF = 10;
+  allGoal = 40 * min(1, cores / 15);
+  randn('seed', 25); rand('seed', 25);
+  for nI = [800 100]
+    X = randn(nI, nF, G.nNodes);
+    Z = randn(nI, nEF, G.nEdges);
+    labels = int32(1 + (rand(nI, G.nNodes) > 0.5));
+    for tied = [true false]
+      if tied
+        np = nF; nep = nEF;
+      else
+        np = nF * G.nNodes; nep = nEF * G.nEdges;
+      end
+      theta = 0.3 * randn(np + nep, 1);
+      if threaded
+        one = @() twoResults(@() quillon_pseudoLik(G, theta, X, Z, labels, tied, 1));
+        all = @() twoResults(@() quillon_pseudoLik(G, theta, X, Z, labels, tied, 0));
+        oneText = 'one thread'; allText = sprintf('all %d cores', cores);
+      else
+        one = @() twoResults(@() quillon_pseudoLik(G, theta, X, Z, labels, tied));
+        all = [];
+        oneText = 'as it runs (no thread count)';
+      end
+      [nodePot, edgePot] = quillon_potentials(G, theta, X, Z, tied);
+      raw = @() Quillon_condLikCurv(zeros(np, 1), zeros(nep, 1), [], [], X, Z, labels, ...
+          nodePot, edgePot, G.edgeEnds, G.nodeEdgeStart, G.nodeEdgeList, double(tied), [], [], []);
+      peer = @() twoResults(@() quillon_vectorPseudoLik(G, theta, X, Z, labels, tied));
+      loop = @() loopObjective(G, loopGraph, theta, X, Z, labels, tied);
+
+      % The contenders compute the same objective before any is timed.
+      [f, g] = quillon_pseudoLik(G, theta, X, Z, labels, tied);
+      [fPeer, gPeer] = quillon_vectorPseudoLik(G, theta, X, Z, labels, tied);
+      assert(abs(fPeer - f) <= 1e-12 * abs(f) && max(abs(gPeer - g)) <= 1e-12 * max(abs(g)));
+      [fRaw, gNode, gEdge] = raw();
+      assert(abs(fRaw - f) <= 1e-12 * abs(f) && max(abs([gNode; gEdge] - g)) <= 1e-12 * max(abs(g)));
+      [fLoop, gLoop] = loopObjective(G, loopGraph, theta, X, Z, labels, tied);
+      assert(abs(fLoop - f) <= 1e-8 * abs(f) && max(abs(gLoop - g)) <= 1e-8 * max(abs(g)));
+      if threaded
+        [fOne, gOne] = quillon_pseudoLik(G, theta, X, Z, labels, tied, 1);
+        assert(abs(fOne - f) <= 1e-12 * abs(f) && max(abs(gOne - g)) <= 1e-12 * max(abs(g)));
+      end
+
+      % Several calls per measurement where a call is short.
+      repeats = 1 + 2 * (nI < 800);
+      calls = {{one, 1, repeats}, {peer, 1, repeats}, {raw, 1, repeats}, {loop, 1, 1}};
+      if threaded, calls{end + 1} = {all, 1, repeats}; end
+      t = interleaved(calls, rounds);
+      workload = sprintf('32x32, %d/%d feat, %d inst, tied=%d, [f, g]', nF, nEF, nI, tied);
+      goalOne = []; goalAll = []; goalOneText = '-'; goalAllText = '-';
+      if nI == 800
+        goalOne = 1 / 10; goalOneText = 'at least 10 x faster on one thread';
+        goalAll = 1 / allGoal;
+        goalAllText = sprintf('at least %.3g x faster on all %d cores', allGoal, cores);
+      end
+      peerName = 'vectorised Octave';
+      report(csvFile, 'quillon_pseudoLik', [workload ', ' oneText], 's/call', 1, t(:, 1), ...
+             peerName, t(:, 2), [], goalOne, goalOneText);
+      if threaded
+        report(csvFile, 'quillon_pseudoLik', [workload ', ' allText], 's/call', 1, t(:, 5), ...
+               peerName, t(:, 2), [], goalAll, goalAllText);
+        speedupGoal = []; speedupText = '-';
+        if nI == 800
+          speedupGoal = 1 / (0.7 * cores);
+          speedupText = sprintf('at least %.3g x faster than one thread', 0.7 * cores);
+        end
+        report(csvFile, 'quillon_pseudoLik', [workload ', ' allText], 's/call', 1, t(:, 5), ...
+               'itself on one thread', t(:, 1), [], speedupGoal, speedupText);
+      elseif nI == 800
+        % The all-cores goal, held against the call as it runs today.
+        report(csvFile, 'quillon_pseudoLik', [workload ', as it runs, all-cores goal'], ...
+               's/call', 1, t(:, 1), peerName, t(:, 2), [], goalAll, goalAllText);
+      end
+      report(csvFile, 'Quillon_condLikCurv', [workload ', potentials given'], 's/call', 1, ...
+             t(:, 3), peerName, t(:, 2), [], [], '(the kernel alone, no potentials)');
+      report(csvFile, 'quillon_pseudoLik', [workload ', ' oneText], 's/call', 1, t(:, 1), ...
+             'quillon_potentials + loop over nodes', t(:, 4), [], [], '-');
+    end
+  end
+end
+
+function twoResults(f)
+  [~, ~] = f();
+end
+
+% The loop peer from theta: the toolkit's potentials, then the loop over nodes.
+function [f, g] = loopObjective(G, loopGraph, theta, X, Z, labels, tied)
+  [nodePot, edgePot] = quillon_potentials(G, theta, X, Z, tied);
+  [f, gNode, gEdge] = plPeer(X, Z, labels, nodePot, edgePot, loopGraph, tied);
+  g = [gNode(:); gEdge(:)];
+end
+
 if ~exist('quillonBenchRounds', 'var'), quillonBenchRounds = 7; end
 rounds = quillonBenchRounds;
 csvFile = -1;
@@ -307,6 +421,14 @@ fprintf(['\n| function | workload | unit | rounds | MEX call, median | Octave pe
          'interval of the median | argument checks: share of the call, median ' ...
          '(interval) | goal | verdict |\n']);
 fprintf('|---|---|---|---:|---:|---|---:|---|---|---|---|---|\n');
+
+% quillonBenchOnly = 'pseudoLik': only the rows of the pseudo-likelihood from
+% a parameter vector against vectorised Octave.
+if exist('quillonBenchOnly', 'var') && strcmp(quillonBenchOnly, 'pseudoLik')
+  plikRows(csvFile, rounds);
+  if csvFile >= 0, fclose(csvFile); end
+  return;
+end
 
 % --- projections -------------------------------------------------------------
 n = 1e6;
@@ -510,6 +632,9 @@ assert(isequal(quillon_sample(G, nodePot, edgePot, 10, 'seed', 3), expected));
 t = interleaved({{@() quillon_sample(G, nodePot, edgePot, 10), 1, 20}, {rawSample, 1, 20}}, ...
                 rounds);
 toolkitRow(csvFile, 'quillon_sample', '2 states, 100x100 grid, 10 sweeps', t);
+
+% --- the pseudo-likelihood from a parameter vector against vectorised Octave --
+plikRows(csvFile, rounds);
 
 % Building the graph arrays of 10^6 edges, from each form.
 G = quillon_graph('grid', 1000, 500);
