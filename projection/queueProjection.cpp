@@ -10,6 +10,7 @@
 #include "extremeEntries.h"
 #include "heap.h"
 #include "largestFirst.h"
+#include "survivorFilter.h"
 
 namespace quillon {
 
@@ -209,6 +210,28 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
 
 int projectByQueue(double* x, const double* b, double tau, int n) {
   if (settledWithoutWalk(b, n, tau, kQueueRadiusFloor, x)) return 0;
+  // Only the entries above a bound proved below theta are heaped: while the
+  // walk stops within them it removes the same values in the same order as
+  // from the heap of all entries, so theta and the count are the same
+  // (survivorFilter.h); when it does not, the walk is done on all entries.
+  const int m = keepLargest(b, n, tau, x);
+  if (m < n) {
+    // The walk again after an overflow heaps the same kept entries afresh.
+    const WalkEnd end = thresholdWalk(m, tau, [&] {
+      heapBuild(m, x);
+      return [x, count = m]() mutable {
+        const double largest = x[0];
+        count = heapDeleteMax(count, x);
+        return largest;
+      };
+    });
+    if (end.stopped) {
+      writeInBall(x, nullptr, n, tau, end.theta,
+                  [&](double theta) { return shrinkUnweighted(b, n, theta, x); });
+      return end.steps;
+    }
+    copyValues(b, n, x);
+  }
   // The removals from the heap in x; the walk again (after an overflow)
   // starts from a fresh copy of b.
   bool again = false;

@@ -9,6 +9,7 @@
 #include "ballGuard.h"
 #include "largestFirst.h"
 #include "sortSteps.h"
+#include "survivorFilter.h"
 
 namespace quillon::internal {
 
@@ -111,9 +112,23 @@ namespace quillon {
 void projectBySort(const double* b, int n, double tau, double* x) {
   using namespace internal;
   if (settledWithoutWalk(b, n, tau, kSortRadiusFloor, x)) return;
+  auto write = [&](double theta) { return shrinkByThreshold(b, n, theta, x); };
+  // Only the entries above a bound proved below theta are sorted; the walk
+  // takes the same values as on the whole sorted copy while it stops within
+  // them (survivorFilter.h), and is done on the whole copy when it does not.
+  const int m = keepLargest(b, n, tau, x);
+  if (m < n) {
+    quickSort(x, 0, m - 1);
+    const WalkEnd end =
+        thresholdWalk(m, tau, [&x] { return [next = x]() mutable { return *next++; }; });
+    if (end.stopped) {
+      writeInBall(x, nullptr, n, tau, end.theta, write);
+      return;
+    }
+    std::copy(b, b + n, x);
+  }
   quickSort(x, 0, n - 1);
-  writeInBall(x, nullptr, n, tau, sortedThreshold(x, n, tau),
-              [&](double theta) { return shrinkByThreshold(b, n, theta, x); });
+  writeInBall(x, nullptr, n, tau, sortedThreshold(x, n, tau), write);
 }
 
 }  // namespace quillon
