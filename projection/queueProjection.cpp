@@ -209,12 +209,12 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
 }  // namespace
 
 int projectByQueue(double* x, const double* b, double tau, int n) {
-  if (settledWithoutWalk(b, n, tau, kQueueRadiusFloor, x)) return 0;
   // Only the entries above a bound proved below theta are heaped: while the
   // walk stops within them it removes the same values in the same order as
   // from the heap of all entries, so theta and the count are the same
   // (survivorFilter.h); when it does not, the walk is done on all entries.
-  const int m = keepLargest(b, n, tau, x);
+  // The filter also proves that the radius does not settle the projection.
+  const int m = tau < kQueueRadiusFloor ? n : keepLargest(b, n, tau, x);
   if (m < n) {
     // The walk again after an overflow heaps the same kept entries afresh.
     const WalkEnd end = thresholdWalk(m, tau, [&] {
@@ -232,6 +232,7 @@ int projectByQueue(double* x, const double* b, double tau, int n) {
     }
     copyValues(b, n, x);
   }
+  if (settledWithoutWalk(b, n, tau, kQueueRadiusFloor, x)) return 0;
   // The removals from the heap in x; the walk again (after an overflow)
   // starts from a fresh copy of b.
   bool again = false;

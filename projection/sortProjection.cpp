@@ -111,12 +111,12 @@ namespace quillon {
 
 void projectBySort(const double* b, int n, double tau, double* x) {
   using namespace internal;
-  if (settledWithoutWalk(b, n, tau, kSortRadiusFloor, x)) return;
   auto write = [&](double theta) { return shrinkByThreshold(b, n, theta, x); };
   // Only the entries above a bound proved below theta are sorted; the walk
   // takes the same values as on the whole sorted copy while it stops within
   // them (survivorFilter.h), and is done on the whole copy when it does not.
-  const int m = keepLargest(b, n, tau, x);
+  // The filter also proves that the radius does not settle the projection.
+  const int m = tau < kSortRadiusFloor ? n : keepLargest(b, n, tau, x);
   if (m < n) {
     quickSort(x, 0, m - 1);
     const WalkEnd end =
@@ -127,6 +127,7 @@ void projectBySort(const double* b, int n, double tau, double* x) {
     }
     std::copy(b, b + n, x);
   }
+  if (settledWithoutWalk(b, n, tau, kSortRadiusFloor, x)) return;
   quickSort(x, 0, n - 1);
   writeInBall(x, nullptr, n, tau, sortedThreshold(x, n, tau), write);
 }

@@ -55,23 +55,25 @@ constexpr int kFilterSample = 1024;
 constexpr double kFilterSigmas = 4.0;
 constexpr int kFilterSlack = 4;
 
-// A bound from the sample of b[0..n-1] (n >= kFilterSample): true and
+// A bound from the sample of b[0..n-1] (n >= kFilterSample / 4): true and
 // *bound > 0, an entry of b, when the sample puts theta clearly above its
 // smallest positive entries; false (a dense support, or a radius near the
 // positive sum) when the plain search is the better one.
 inline bool guessBound(const double* b, int n, double tau, double* bound) {
   double sample[kFilterSample];
   int count = 0;
-  const int64_t stride = n / kFilterSample;
-  for (int k = 0; k < kFilterSample; ++k) {
+  // Shorter vectors give a smaller sample, at least a quarter of the entries.
+  const int size = n < kFilterSample ? n : kFilterSample;
+  const int64_t stride = n / size;
+  for (int k = 0; k < size; ++k) {
     const double v = b[k * stride + stride / 2];
     sample[count] = v;
     count += v > 0 && v < std::numeric_limits<double>::infinity();
   }
   std::sort(sample, sample + count, std::greater<double>());
   // The walk of the sort form on the sample, each entry standing for
-  // n / kFilterSample of b: radius tau times kFilterSample / n.
-  const double tauSample = tau * (static_cast<double>(kFilterSample) / n);
+  // n / size of b: radius tau times size / n.
+  const double tauSample = tau * (static_cast<double>(size) / n);
   double running = -tauSample;
   int above = -1;
   for (int j = 0; j < count; ++j) {
@@ -180,25 +182,36 @@ inline bool boundBelowThreshold(const KeptEntries& kept, int n, double tau) {
   return kept.excess * (1 - (n + 4.0) * DBL_EPSILON) > tau;
 }
 
-// The front of the sort and queue forms. x has room for n values and holds
-// a copy of b on entry. Returns m: when m < n, x[0..m-1] holds the entries
-// of b above a bound proved below theta (in an order of their own); when
-// m = n (no bound found or proved, or a NaN entry, whose place in the order
-// only the plain search decides), x is the copy of b again. Rounds on the
-// kept entries follow while they are many: f above the first bound is the
-// same over them as over b. A round that fails to prove its bound leaves the
-// kept entries of the round before, made again from b.
+// Rounds on kept entries go on while at least this many are left: a sort
+// of them costs far more than the sample.
+constexpr int kFilterRoundLength = 1 << 12;
+
+// The front of the sort and queue forms, for a radius at least their floor.
+// x has room for n values. Returns m < n when it proves both that the sum
+// of the entries that are not negative (in index order, as the plain front
+// forms it) exceeds tau, so the walk has to run, and that a bound lies
+// below theta; x[0..m-1] then holds the entries of b above the bound (in an
+// order of their own). Returns n otherwise (no bound found or proved, a NaN
+// or infinite entry or sum, whose handling only the plain front decides),
+// with x as it was or a copy of b. Rounds on the kept entries follow while
+// they are many: f above the first bound is the same over them as over b.
+// A round that fails to prove its bound leaves the kept entries of the
+// round before, made again from b.
 inline int keepLargest(const double* b, int n, double tau, double* x) {
   double bound = 0;
   if (n < kFilterMinLength || !guessBound(b, n, tau, &bound)) return n;
   const KeptEntries first = keepAbove(b, n, bound, x);
-  if (first.sawNaN || !boundBelowThreshold(first, n, tau)) {
+  // The lanes' sum of the positive entries and the plain front's sum in
+  // index order differ by less than (n + 8) eps of their size each way.
+  const double below = first.positiveSum * (1 - 3 * (n + 8.0) * DBL_EPSILON);
+  if (first.sawNaN || !std::isfinite(first.positiveSum) || !(tau < below) ||
+      !boundBelowThreshold(first, n, tau)) {
     std::copy(b, b + n, x);
     return n;
   }
   int m = first.count;
   double inner = 0;
-  while (m >= kFilterMinLength && guessBound(x, m, tau, &inner)) {
+  while (m >= kFilterRoundLength && guessBound(x, m, tau, &inner)) {
     const KeptEntries again = keepAbove(x, m, inner, x);
     if (!boundBelowThreshold(again, m, tau)) {
       keepAbove(b, n, bound, x);
