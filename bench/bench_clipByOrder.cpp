@@ -78,11 +78,11 @@ std::vector<Row> rows() {
   // the filter, against the std::sort projection where the sort is the work.
   for (double percent : {0.1, 1.0}) {
     rows.push_back(projectionRow("clipByOrder/abs(normal)/n=1e6/keep=" + percentText(percent),
-                                 {{"clipByOrder", runOrder}}, 1000000, MAGNITUDES, percent, true));
+                                 {{"clipByOrder", runOrder}}, 1000000, MAGNITUDES, percent));
   }
   for (Input input : {SIGNED, MAGNITUDES}) {
     rows.push_back(projectionRow(std::string("clipByOrder/") + inputName(input) + "/n=1e6/keep=10",
-                                 {{"clipByOrder", runOrder}}, 1000000, input, 10, true));
+                                 {{"clipByOrder", runOrder}}, 1000000, input, 10));
   }
   for (OrderedInput input : {CONSTANT, ASCENDING, DESCENDING, SPARSE}) {
     rows.push_back(orderedRow(input));

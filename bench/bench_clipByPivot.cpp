@@ -20,7 +20,7 @@ std::vector<Row> rows() {
       for (double percent : {0.1, 1.0, 10.0, 50.0}) {
         rows.push_back(projectionRow("clipByPivot/" + std::string(inputName(input)) + "/n=" + size +
                                          "/keep=" + percentText(percent),
-                                     {{"clipByPivot", runPivot}}, n, input, percent));
+                                     {{"clipByPivot", runPivot}}, n, input, percent, false));
       }
     }
   }

@@ -134,11 +134,11 @@ inline std::string percentText(double percent) {
 }
 
 // The row of one problem: the named kernels, then Condat's projection, the
-// std::sort projection when asked for (a full sort is slow at n = 1e7), and
+// std::sort projection unless left out (a full sort is slow at n = 1e7), and
 // memcpy, the floor.
 inline Row projectionRow(const std::string& id,
                          const std::vector<std::pair<std::string, ProblemRun>>& kernels, int n,
-                         Input input, double percent, bool withSort = false) {
+                         Input input, double percent, bool withSort = true) {
   Row row{id, {}};
   for (const auto& kernel : kernels) {
     row.contenders.push_back(projectionContender(kernel.first, kernel.second, n, input, percent));
