@@ -214,12 +214,15 @@ int projectByQueue(double* x, const double* b, double tau, int n) {
   // from the heap of all entries, so theta and the count are the same
   // (survivorFilter.h); when it does not, the walk is done on all entries.
   // The filter also proves that the radius does not settle the projection.
-  const int m = tau < kQueueRadiusFloor ? n : keepLargest(b, n, tau, x);
+  double bound = 0;
+  const int m = tau < kQueueRadiusFloor ? n : keepLargest(b, n, tau, x, &bound);
   if (m < n) {
-    // The walk again after an overflow heaps the same kept entries afresh.
-    const WalkEnd end = thresholdWalk(m, tau, [&] {
+    // The kept entries from their heap, then the bound: the next value of
+    // all. The walk again after an overflow heaps the same entries afresh.
+    const WalkEnd end = thresholdWalk(m + 1, tau, [&] {
       heapBuild(m, x);
-      return [x, count = m]() mutable {
+      return [x, bound, count = m]() mutable {
+        if (count == 0) return bound;
         const double largest = x[0];
         count = heapDeleteMax(count, x);
         return largest;

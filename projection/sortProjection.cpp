@@ -116,11 +116,13 @@ void projectBySort(const double* b, int n, double tau, double* x) {
   // takes the same values as on the whole sorted copy while it stops within
   // them (survivorFilter.h), and is done on the whole copy when it does not.
   // The filter also proves that the radius does not settle the projection.
-  const int m = tau < kSortRadiusFloor ? n : keepLargest(b, n, tau, x);
+  double bound = 0;
+  const int m = tau < kSortRadiusFloor ? n : keepLargest(b, n, tau, x, &bound);
   if (m < n) {
     quickSort(x, 0, m - 1);
-    const WalkEnd end =
-        thresholdWalk(m, tau, [&x] { return [next = x]() mutable { return *next++; }; });
+    // The sorted kept entries, then the bound: the next value of all.
+    const WalkEnd end = thresholdWalk(
+        m + 1, tau, [&] { return [&, j = 0]() mutable { return j < m ? x[j++] : bound; }; });
     if (end.stopped) {
       writeInBall(x, nullptr, n, tau, end.theta, write);
       return;

@@ -14,11 +14,12 @@
 // Why the callers' results do not change:
 // - the sort and queue forms walk the entries largest first and stop at the
 //   first entry at or below the running threshold. The kept entries, largest
-//   first, are the front of all entries largest first, value for value; as
-//   long as the walk stops within them it makes the same steps on the same
-//   values in the same order, so theta and the count of steps are the same
-//   bits. A walk that runs through every kept entry without stopping (only
-//   rounding can do that once the bound is verified) is done again on all
+//   first, and then the bound (an entry, the largest one dropped) are the
+//   front of all entries largest first, value for value; as long as the walk
+//   stops within them it makes the same steps on the same values in the same
+//   order, so theta and the count of steps are the same bits. In exact
+//   arithmetic it stops at the bound at the latest, as the bound lies below
+//   theta; a walk that rounding carries past it is done again on all
 //   entries.
 // - the pivot form's search is exact up to the order of its sums: on the kept
 //   entries, with the bound (itself an entry, the largest one dropped) as the
@@ -196,11 +197,11 @@ constexpr int kFilterRoundLength = 1 << 12;
 // with x as it was or a copy of b. Rounds on the kept entries follow while
 // they are many: f above the first bound is the same over them as over b.
 // A round that fails to prove its bound leaves the kept entries of the
-// round before, made again from b.
-inline int keepLargest(const double* b, int n, double tau, double* x) {
-  double bound = 0;
-  if (n < kFilterMinLength || !guessBound(b, n, tau, &bound)) return n;
-  const KeptEntries first = keepAbove(b, n, bound, x);
+// round before, made again from b. *bound is the last bound proved: an entry
+// of b, and the largest one that is not kept.
+inline int keepLargest(const double* b, int n, double tau, double* x, double* bound) {
+  if (n < kFilterMinLength || !guessBound(b, n, tau, bound)) return n;
+  const KeptEntries first = keepAbove(b, n, *bound, x);
   // The lanes' sum of the positive entries and the plain front's sum in
   // index order differ by less than (n + 8) eps of their size each way.
   const double below = first.positiveSum * (1 - 3 * (n + 8.0) * DBL_EPSILON);
@@ -214,11 +215,11 @@ inline int keepLargest(const double* b, int n, double tau, double* x) {
   while (m >= kFilterRoundLength && guessBound(x, m, tau, &inner)) {
     const KeptEntries again = keepAbove(x, m, inner, x);
     if (!boundBelowThreshold(again, m, tau)) {
-      keepAbove(b, n, bound, x);
+      keepAbove(b, n, *bound, x);
       break;
     }
     m = again.count;
-    bound = inner;
+    *bound = inner;
   }
   return m;
 }

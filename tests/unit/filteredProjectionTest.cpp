@@ -183,7 +183,9 @@ void forEachLongInput(Visit visit) {
       Values finite;
       for (double v : b) finite.push_back(std::isfinite(v) ? v : 0.0);
       for (double fraction : {0.0001, 0.001, 0.01, 0.1, 0.5, 0.9}) {
-        const double tau = radiusKeeping(finite, fraction);
+        // Ties: a radius that puts theta between two tied values, so that the
+        // walk on the kept entries ends at the bound.
+        const double tau = radiusKeeping(finite, fraction) * (kind == TIES ? 0.93 : 1.0);
         visit(b, tau,
               "n " + std::to_string(n) + ", " + kKindNames[kind] + ", keep " +
                   std::to_string(fraction));
@@ -210,7 +212,8 @@ TEST(FilteredProjection, SortAndQueueGiveTheBitsOfTheirPlainForms) {
     EXPECT_EQ(steps, plainSteps) << where;
 
     Values scratch = b;
-    filtered += keepLargest(b.data(), n, tau, scratch.data()) < n;
+    double bound = 0;
+    filtered += keepLargest(b.data(), n, tau, scratch.data(), &bound) < n;
   });
   // Most inputs take the filter; the others check its way back.
   EXPECT_GT(filtered, 50);
@@ -241,7 +244,8 @@ TEST(FilteredProjection, KeepsTheLargestEntriesAboveABoundBelowTheta) {
   forEachLongInput([&](const Values& b, double tau, const std::string& where) {
     const int n = static_cast<int>(b.size());
     Values x = b;  // as the kernels call it
-    const int m = keepLargest(b.data(), n, tau, x.data());
+    double bound = 0;
+    const int m = keepLargest(b.data(), n, tau, x.data(), &bound);
     if (m == n) {
       EXPECT_TRUE(sameBitsAnyNaN(x, b)) << "the copy of b again, " << where;
       return;
@@ -252,6 +256,7 @@ TEST(FilteredProjection, KeepsTheLargestEntriesAboveABoundBelowTheta) {
     std::sort(sorted.begin(), sorted.end(), std::greater<double>());
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), sorted.begin())) << where;
     EXPECT_LT(sorted[m], kept[m - 1]) << "no tie split at the bound, " << where;
+    EXPECT_EQ(sorted[m], bound) << "the bound the largest entry dropped, " << where;
     EXPECT_LT(sorted[m], sortedTheta(b, tau)) << "bound below theta, " << where;
   });
 }
