@@ -159,7 +159,10 @@ __attribute__((target("avx512f"))) inline KeptEntries keepAboveWide(const double
 }
 
 inline bool hasWideCompress() {
-  static const bool supported = __builtin_cpu_supports("avx512f");
+  static const bool supported = [] {
+    __builtin_cpu_init();  // in case this runs before the constructors that set it up
+    return __builtin_cpu_supports("avx512f") != 0;
+  }();
   return supported;
 }
 #endif
