@@ -35,7 +35,10 @@
 #include <functional>
 #include <limits>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// QUILLON_PLAIN_FILTER builds the plain pass only (to test it on processors
+// that have the wide one).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(QUILLON_PLAIN_FILTER)
 #define QUILLON_FILTER_AVX512 1
 #include <immintrin.h>
 #endif
