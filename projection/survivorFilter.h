@@ -59,14 +59,14 @@ constexpr int kFilterSample = 1024;
 constexpr double kFilterSigmas = 4.0;
 constexpr int kFilterSlack = 4;
 
-// A bound from the sample of b[0..n-1] (n >= kFilterSample / 4): true and
+// A bound from the sample of b[0..n-1] (every entry when n is below
+// kFilterSample; the callers pass at least kFilterRoundLength): true and
 // *bound > 0, an entry of b, when the sample puts theta clearly above its
 // smallest positive entries; false (a dense support, or a radius near the
 // positive sum) when the plain search is the better one.
 inline bool guessBound(const double* b, int n, double tau, double* bound) {
   double sample[kFilterSample];
   int count = 0;
-  // Shorter vectors give a smaller sample, at least a quarter of the entries.
   const int size = n < kFilterSample ? n : kFilterSample;
   const int64_t stride = n / size;
   for (int k = 0; k < size; ++k) {
