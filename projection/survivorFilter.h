@@ -224,8 +224,12 @@ inline int keepLargest(const double* b, int n, double tau, double* x, double* bo
       keepAbove(b, n, *bound, x);
       break;
     }
+    // A round that keeps most of its entries ends the rounds, which bounds
+    // their cost by a few passes over the first round's entries.
+    const bool shrank = again.count <= m - m / 4;
     m = again.count;
     *bound = inner;
+    if (!shrank) break;
   }
   return m;
 }
