@@ -1,6 +1,7 @@
-// clipByOrder's kernel (the duplicate of b, then projectBySort) beside the
-// std::sort projection and a plain copy at n = 1e6, tau keeping about 10 % of
-// the entries:
+// clipByOrder's kernel (the duplicate of b, then projectBySort) beside
+// Condat's projection in its published form, the std::sort projection and a
+// plain copy at n = 1e6, tau keeping about 0.1 % and 1 % of the absolute
+// values of standard normal entries, and about 10 % of the entries:
 //   normal       standard normal entries, signed: both compare tau with the
 //                sum of the positive entries, and both sort.
 //   abs(normal)  the absolute values of the same entries: both sort.
@@ -73,11 +74,15 @@ Row orderedRow(OrderedInput input) {
 
 std::vector<Row> rows() {
   std::vector<Row> rows;
+  // Against the published linear-time projection where few entries survive
+  // the filter, against the std::sort projection where the sort is the work.
+  for (double percent : {0.1, 1.0}) {
+    rows.push_back(projectionRow("clipByOrder/abs(normal)/n=1e6/keep=" + percentText(percent),
+                                 {{"clipByOrder", runOrder}}, 1000000, MAGNITUDES, percent));
+  }
   for (Input input : {SIGNED, MAGNITUDES}) {
-    Row row = projectionRow(std::string("clipByOrder/") + inputName(input) + "/n=1e6/keep=10",
-                            {{"clipByOrder", runOrder}}, 1000000, input, 10);
-    row.contenders.erase(row.contenders.begin() + 1);  // no linear-time peer for a sort
-    rows.push_back(row);
+    rows.push_back(projectionRow(std::string("clipByOrder/") + inputName(input) + "/n=1e6/keep=10",
+                                 {{"clipByOrder", runOrder}}, 1000000, input, 10));
   }
   for (OrderedInput input : {CONSTANT, ASCENDING, DESCENDING, SPARSE}) {
     rows.push_back(orderedRow(input));

@@ -1,10 +1,8 @@
-// clipByPivot's kernel (projectByPivot: collect, pivot search, output pass)
-// beside Condat's linear-time projection, the std::sort projection and a
-// plain copy at n = 1e6, on standard normal entries and on their absolute
-// values, with tau keeping about 1 %, 10 % and 50 % of the entries. The pivot
-// search costs O(n) expected: its time per element should stay flat from 1e5
-// to 1e7, where the sort's grows, so each radius and input also has a row with
-// the kernel at n = 1e7 beside itself at n = 1e5.
+// clipByPivot's kernel (projectByPivot: the filter, the pivot search, the
+// output pass) beside Condat's projection in its published form and a plain
+// copy of b, at n = 1e5, 1e6 and 1e7, on standard normal entries and on
+// their absolute values, with tau keeping about 0.1 %, 1 %, 10 % and 50 % of
+// the entries. Time per element: a linear-time search stays flat in n.
 #include <string>
 #include <vector>
 
@@ -16,16 +14,14 @@ using namespace quillon::bench;
 
 std::vector<Row> rows() {
   std::vector<Row> rows;
-  for (Input input : {SIGNED, MAGNITUDES}) {
-    const std::string in = inputName(input);
-    for (int percent : {1, 10, 50}) {
-      rows.push_back(projectionRow("clipByPivot/" + in + "/n=1e6/keep=" + std::to_string(percent),
-                                   {{"clipByPivot", runPivot}}, 1000000, input, percent));
-    }
-    for (int percent : {1, 10, 50}) {
-      rows.push_back({"clipByPivot/" + in + "/n=1e7-vs-1e5/keep=" + std::to_string(percent),
-                      {projectionContender("n=1e7", runPivot, 10000000, input, percent),
-                       projectionContender("n=1e5", runPivot, 100000, input, percent)}});
+  for (int n : {100000, 1000000, 10000000}) {
+    const std::string size = n == 100000 ? "1e5" : n == 1000000 ? "1e6" : "1e7";
+    for (Input input : {SIGNED, MAGNITUDES}) {
+      for (double percent : {0.1, 1.0, 10.0, 50.0}) {
+        rows.push_back(projectionRow("clipByPivot/" + std::string(inputName(input)) + "/n=" + size +
+                                         "/keep=" + percentText(percent),
+                                     {{"clipByPivot", runPivot}}, n, input, percent, false));
+      }
     }
   }
   return rows;

@@ -1,7 +1,7 @@
 // clipByQueue's kernels projectByQueue and projectByQueueWeighted (each with the copies of b and
-// d that the gateway makes) beside Condat's projection, the std::sort
-// projection and a plain copy at n = 1e6, with radii that keep about 1 %,
-// 10 % and 50 % of the entries nonzero.
+// d that the gateway makes) beside Condat's projection in its published form,
+// the std::sort projection and a plain copy at n = 1e6, with radii that keep
+// about 0.1 %, 1 %, 10 % and 50 % of the entries nonzero.
 //
 // b holds the absolute values of standard normal entries, so that every
 // entry is a candidate and the heap holds all of them. projectByQueueWeighted
@@ -45,7 +45,7 @@ double weightedRadiusKeeping(const std::vector<double>& b, const std::vector<dou
   return tau;
 }
 
-void runWeighted(benchmark::State& state, int percent) {
+void runWeighted(benchmark::State& state, double percent) {
   const Problem& p = problem(kSize, MAGNITUDES, percent);
   const std::vector<double> d = uniformWeights(kSize);
   const double tauD = weightedRadiusKeeping(*p.b, d, percent / 100.0);
@@ -62,9 +62,9 @@ void runWeighted(benchmark::State& state, int percent) {
 
 std::vector<Row> rows() {
   std::vector<Row> rows;
-  for (int percent : {1, 10, 50}) {
-    Row row = projectionRow("clipByQueue/abs(normal)/n=1e6/keep=" + std::to_string(percent),
-                            {{"projectByQueue", runQueue}}, kSize, MAGNITUDES, percent);
+  for (double percent : {0.1, 1.0, 10.0, 50.0}) {
+    Row row = projectionRow("clipByQueue/abs(normal)/n=1e6/keep=" + percentText(percent),
+                            {{"projectByQueue", runQueue}}, kSize, MAGNITUDES, percent, true);
     row.contenders.insert(
         row.contenders.begin() + 1,
         {"projectByQueueWeighted", [=](benchmark::State& state) { runWeighted(state, percent); }});

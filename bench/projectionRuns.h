@@ -1,8 +1,9 @@
 // The projection kernels and their peers as contenders of the bench rows, on
 // one problem per (n, input, radius): b of n standard normal entries or their
 // absolute values, and the radius tau that keeps about `percent` % of the
-// entries nonzero. Each kernel is timed as its gateway runs it (with the copy
-// of b that clipByOrder and clipByQueue make), each in time per element.
+// entries nonzero. The peer of every row is Condat's projection in its
+// published form (condatPeer.h); the floor is a copy of b. Each kernel is timed as its gateway runs
+// it (with the copy of b that clipByOrder and clipByQueue make), each in time per element.
 #ifndef QUILLON_BENCH_PROJECTIONRUNS_H
 #define QUILLON_BENCH_PROJECTIONRUNS_H
 
@@ -31,9 +32,9 @@ struct Problem {
 
 // Built on first use, one vector per (n, input) and one radius per percent
 // (the radius takes a sort of b).
-inline const Problem& problem(int n, Input input, int percent) {
+inline const Problem& problem(int n, Input input, double percent) {
   static std::map<std::pair<int, Input>, std::vector<double>> inputs;
-  static std::map<std::tuple<int, Input, int>, Problem> problems;
+  static std::map<std::tuple<int, Input, double>, Problem> problems;
   auto found = problems.find({n, input, percent});
   if (found == problems.end()) {
     auto b = inputs.find({n, input});
@@ -85,8 +86,8 @@ inline bool condatAgrees(const Problem& p) {
   static std::map<const Problem*, bool> checked;
   auto found = checked.find(&p);
   if (found != checked.end()) return found->second;
-  std::vector<double> x(p.b->size()), sorted(p.b->size()), work(2 * p.b->size());
-  condatPeer(p.b->data(), p.n(), p.tau, x.data(), work.data());
+  std::vector<double> x(p.b->size()), sorted(p.b->size()), work(p.b->size());
+  condatPeer(p.b->data(), p.n(), p.tau, x.data());
   sortProjectionPeer(p.b->data(), p.n(), p.tau, sorted.data(), work.data());
   bool agrees = true;
   for (size_t i = 0; i < x.size(); ++i) {
@@ -100,7 +101,9 @@ inline void runCondat(benchmark::State& state, const Problem& p) {
     state.SkipWithError("Condat's projection disagrees with the std::sort projection");
     return;
   }
-  timeProjection(state, p, 2 * p.b->size(), condatPeer);
+  timeProjection(state, p, 0, [](const double* b, int n, double tau, double* x, double*) {
+    condatPeer(b, n, tau, x);
+  });
 }
 
 inline void runSortPeer(benchmark::State& state, const Problem& p) {
@@ -115,20 +118,35 @@ inline void runCopy(benchmark::State& state, const Problem& p) {
 using ProblemRun = void (*)(benchmark::State&, const Problem&);
 
 inline Contender projectionContender(const std::string& name, ProblemRun run, int n, Input input,
-                                     int percent) {
+                                     double percent) {
   return {name, [=](benchmark::State& state) { run(state, problem(n, input, percent)); }};
 }
 
-// The row of one problem: the named kernels, then Condat, std::sort, memcpy.
+// The name of the peer in the rows and tables.
+constexpr const char* kCondat = "Condat (published)";
+
+// "0.1", "1", "10": the percent kept, as the row ids write it.
+inline std::string percentText(double percent) {
+  std::string text = std::to_string(percent);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// The row of one problem: the named kernels, then Condat's projection, the
+// std::sort projection unless left out (a full sort is slow at n = 1e7), and
+// memcpy, the floor.
 inline Row projectionRow(const std::string& id,
                          const std::vector<std::pair<std::string, ProblemRun>>& kernels, int n,
-                         Input input, int percent) {
+                         Input input, double percent, bool withSort = true) {
   Row row{id, {}};
   for (const auto& kernel : kernels) {
     row.contenders.push_back(projectionContender(kernel.first, kernel.second, n, input, percent));
   }
-  row.contenders.push_back(projectionContender("Condat", runCondat, n, input, percent));
-  row.contenders.push_back(projectionContender("std::sort", runSortPeer, n, input, percent));
+  row.contenders.push_back(projectionContender(kCondat, runCondat, n, input, percent));
+  if (withSort) {
+    row.contenders.push_back(projectionContender("std::sort", runSortPeer, n, input, percent));
+  }
   row.contenders.push_back(projectionContender("memcpy", runCopy, n, input, percent));
   return row;
 }

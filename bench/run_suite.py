@@ -149,9 +149,10 @@ class Table:
 WORDS = """
 Workloads: "normal" is n standard normal entries; "abs(normal)" their absolute
 values, all positive. "keep P %": the
-radius keeps about P % of the entries positive. "n=1e7 against 1e5": the
-kernel's time per element at n = 1e7 against its own at n = 1e5, the
-flatness of a linear-time search. "constant", "ascending", "descending":
+radius keeps about P % of the entries positive. "Condat (published)":
+Condat's projection in its published form (the candidate list in the output
+array, the waiting list its discarded front, the positive sum in the first
+pass); "memcpy" a copy of b, the floor. "constant", "ascending", "descending":
 b = 1, b_i = i, b_i = n - i; "sparse": 5 % of the entries |standard normal|,
 shuffled among zeros (an iterate of an l1 method). The sampler rows make 100 sweeps of a
 1e4-node model; "rand()" is one rand() call per node update, the
@@ -173,26 +174,37 @@ of it does, "on the goal" when it straddles the goal: one run cannot decide
 such a line, and two runs would fall on either side of it.""".strip()
 
 
+def add_projection_lines(t):
+    """The projections against Condat's published form and the floor."""
+    condat = "Condat (published)"
+    for size in ("1e5", "1e6", "1e7"):
+        for input_name in ("normal", "abs(normal)"):
+            for keep in ("0.1", "1", "10", "50"):
+                t.add("clipByPivot", f"n={size} {input_name}, keep {keep} %", "ns/elem",
+                      f"clipByPivot/{input_name}/n={size}/keep={keep}", "clipByPivot", condat,
+                      1.0 if size == "1e5" else 0.5, ("memcpy",))
+    t.add("clipByPivot", "n=1e6 abs(normal), keep 1 %, against the floor", "ns/elem",
+          "clipByPivot/abs(normal)/n=1e6/keep=1", "clipByPivot", "memcpy", 5.0, (condat,),
+          label="memcpy of b")
+    for keep in ("0.1", "1", "10", "50"):
+        t.add("clipByQueue projectByQueue", f"n=1e6 abs(normal), keep {keep} %", "ns/elem",
+              f"clipByQueue/abs(normal)/n=1e6/keep={keep}", "projectByQueue", condat,
+              1.0 if keep in ("0.1", "1") else None,
+              ("projectByQueueWeighted", "std::sort", "memcpy"))
+    for keep in ("0.1", "1"):
+        t.add("clipByOrder", f"n=1e6 abs(normal), keep {keep} %", "ns/elem",
+              f"clipByOrder/abs(normal)/n=1e6/keep={keep}", "clipByOrder", condat, 1.0,
+              ("std::sort", "memcpy"))
+    t.add("clipByOrder", "n=1e6 normal, keep 10 %", "ns/elem",
+          "clipByOrder/normal/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, (condat, "memcpy"))
+    t.add("clipByOrder", "n=1e6 abs(normal), keep 10 % (sorts)", "ns/elem",
+          "clipByOrder/abs(normal)/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2,
+          (condat, "memcpy"))
+
+
 def build_table(data):
     t = Table(data)
-    for input_name in ("normal", "abs(normal)"):
-        for keep in (1, 10, 50):
-            t.add("clipByPivot", f"n=1e6 {input_name}, keep {keep} %", "ns/elem",
-                  f"clipByPivot/{input_name}/n=1e6/keep={keep}", "clipByPivot", "Condat", 1.0,
-                  ("std::sort", "memcpy"))
-    for input_name in ("normal", "abs(normal)"):
-        for keep in (1, 10, 50):
-            t.add("clipByPivot", f"{input_name}, keep {keep} %, n=1e7 against 1e5", "ns/elem",
-                  f"clipByPivot/{input_name}/n=1e7-vs-1e5/keep={keep}", "n=1e7", "n=1e5", 1.25,
-                  label="itself at n=1e5")
-    for keep in (1, 10, 50):
-        t.add("clipByQueue projectByQueue", f"n=1e6 abs(normal), keep {keep} %", "ns/elem",
-              f"clipByQueue/abs(normal)/n=1e6/keep={keep}", "projectByQueue", "Condat",
-              1.0 if keep == 1 else None, ("projectByQueueWeighted", "std::sort", "memcpy"))
-    t.add("clipByOrder", "n=1e6 normal, keep 10 %", "ns/elem",
-          "clipByOrder/normal/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
-    t.add("clipByOrder", "n=1e6 abs(normal), keep 10 % (sorts)", "ns/elem",
-          "clipByOrder/abs(normal)/n=1e6/keep=10", "clipByOrder", "std::sort", 1.2, ("memcpy",))
+    add_projection_lines(t)
     # The inputs that make a first-value pivot quadratic, against the same
     # input through std::sort.
     for name in ("constant", "ascending", "descending", "sparse"):
@@ -224,7 +236,8 @@ def write_plot(data, out_dir):
     per update against the number of nodes beside rand()."""
     medians = lambda row, name: statistics.median(data[row][name])
     proj = os.path.join(out_dir, "scaling-projections.dat")
-    names = ["clipByPivot", "clipByQueue", "clipByOrder", "Condat", "std::sort", "memcpy"]
+    names = ["clipByPivot", "clipByQueue", "clipByOrder", "Condat (published)", "std::sort",
+             "memcpy"]
     with open(proj, "w") as f:
         for exp in (4, 5, 6, 7):
             row = f"scaling/abs(normal)/n=1e{exp}/keep=10"

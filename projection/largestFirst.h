@@ -54,6 +54,7 @@ inline bool settledWithoutWalk(const double* b, int n, double tau, double floor,
 struct WalkEnd {
   double theta;  // the threshold
   int steps;     // the values taken, the one that ended the walk included
+  bool stopped;  // a value ended the walk (false: all n were taken)
 };
 
 namespace detail {
@@ -66,6 +67,7 @@ WalkEnd walkOnce(Next next, int n, double tauScaled, double scale, bool* overflo
   double theta = 0.0;
   double running = -tauScaled;
   int j = 0;
+  bool stopped = false;
   while (j < n) {
     const double u = scale * next();
     ++j;
@@ -76,12 +78,13 @@ WalkEnd walkOnce(Next next, int n, double tauScaled, double scale, bool* overflo
       // (candidate = u_1): that candidate is the threshold, so the entries at
       // the top give 0 and the result stays within tau of the projection.
       if (j == 1) theta = candidate;
+      stopped = true;
       break;
     }
     theta = candidate;
   }
   *overflowed = running == std::numeric_limits<double>::infinity();
-  return {theta, j};
+  return {theta, j, stopped};
 }
 
 }  // namespace detail

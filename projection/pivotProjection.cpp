@@ -1,5 +1,6 @@
 #include "pivotProjection.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "ballGuard.h"
 #include "extremeEntries.h"
 #include "pivotSteps.h"
+#include "survivorFilter.h"
 
 namespace quillon::internal {
 
@@ -172,7 +174,7 @@ int collectPositive(const double* b, int n, double* listed, double* sumPos) {
   return nPos;
 }
 
-double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
+double pivotThreshold(double* listed, int nPos, double tau, double sumPos, double floorBelow) {
   double scale = 1;
   if (!(sumPos <= kUnscaledLimit)) {
     if (hasInfiniteEntry(listed, nPos)) return std::numeric_limits<double>::infinity();
@@ -212,7 +214,7 @@ double pivotThreshold(double* listed, int nPos, double tau, double sumPos) {
     }
     const double excessAtPivot = s - (nAtLeast - 1) * pivotS;
     const double sumAtLeast = s + pivotS;
-    double nextBelow = 0;
+    double nextBelow = floorBelow;
     if (nAtLeast < nPos) {
       nextBelow = lo + nGreaterEq > hi ? belowMax : largestBelow;
     }
@@ -302,6 +304,45 @@ double writeProjection(const double* b, int n, double theta, double* x) {
   return sum + writeInLanes(i, n, [=](int k) { return x[k] = clippedExcess(b[k], theta); });
 }
 
+namespace {
+
+// The sum of the entries above 0 in index order, as collectPositive forms it.
+double positiveSumInOrder(const double* b, int n) {
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const double addend[2] = {0.0, b[i]};
+    sum += addend[b[i] > 0];
+  }
+  return sum;
+}
+
+// The projection with the filter in front (survivorFilter.h): the search runs
+// on the entries above a bound proved below theta, the bound standing for the
+// entries dropped. False, with x to be written afresh, where the filter does
+// not pay or cannot prove its bound; tau is a number, at least 0.
+bool projectFiltered(const double* b, int n, double tau, double* x) {
+  double bound = 0;
+  if (n < kFilterMinLength || !guessBound(b, n, tau, &bound)) return false;
+  const KeptEntries kept = keepAbove(b, n, bound, x);
+  // Sums near the largest double, and entries of +Inf, take the plain path.
+  if (!(kept.positiveSum <= kUnscaledLimit)) return false;
+  // tau against the sum in index order, as the plain path decides: the sum
+  // in lanes settles it unless tau lies within both sums' rounding of it.
+  const double slack = 3 * (n + 8.0) * DBL_EPSILON * kept.positiveSum;
+  bool within = tau >= kept.positiveSum + slack;
+  if (!within && !(tau < kept.positiveSum - slack)) within = tau >= positiveSumInOrder(b, n);
+  if (within) {
+    for (int i = 0; i < n; ++i) x[i] = b[i] < 0 ? 0.0 : b[i];
+    return true;
+  }
+  if (!boundBelowThreshold(kept, n, tau)) return false;
+  const double theta = pivotThreshold(x, kept.count, tau, kept.positiveSum, bound);
+  writeInBall(x, nullptr, n, tau, theta,
+              [&](double raised) { return writeProjection(b, n, raised, x); });
+  return true;
+}
+
+}  // namespace
 }  // namespace quillon::internal
 
 namespace quillon {
@@ -314,6 +355,7 @@ void projectByPivot(const double* b, int n, double tau, double* x) {
     return;
   }
   if (tau < 0) tau = 0;
+  if (projectFiltered(b, n, tau, x)) return;
   double sumPos = 0;
   // x holds the list during the search; the output pass then writes all of it.
   const int nPos = collectPositive(b, n, x, &sumPos);

@@ -5,7 +5,9 @@
 // 0 <= tau < f(0) the threshold is the t >= 0 with f(t) = tau, and the
 // projection is x_i = max(b_i - theta, 0). The search pivots on the median of
 // three positive entries drawn with rand(); the threshold does not depend on
-// the draws, except in the last bits through the order of summation.
+// the draws, except in the last bits through the order of summation. On long
+// vectors the search runs on the entries above a bound proved below theta,
+// found from a fixed sample that draws nothing.
 #ifndef QUILLON_PROJECTION_PIVOTPROJECTION_H
 #define QUILLON_PROJECTION_PIVOTPROJECTION_H
 

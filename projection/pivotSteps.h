@@ -46,7 +46,11 @@ void partitionAround(double pivot, int lo, int hi, double* listed, int* nGreater
 // it, leaves the range as it was and the next draws decide; every other step
 // ends the search or shrinks the range. The expected number of steps is
 // O(log nPos), the expected work O(nPos).
-double pivotThreshold(double* listed, int nPos, double tau, double sumPos);
+// floorBelow: the largest entry of b that is not listed and is above 0 (0
+// when there is none), the next entry below the smallest listed one: 0 for
+// the list of all positive entries, the filter's bound for its kept entries
+// (survivorFilter.h), with tau below f(floorBelow).
+double pivotThreshold(double* listed, int nPos, double tau, double sumPos, double floorBelow = 0);
 
 // Output pass: x[i] = b[i] - theta where that is above 0, else +0 (NaN
 // entries included), for every i < n. Long vectors are stored around the

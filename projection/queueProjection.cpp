@@ -10,6 +10,7 @@
 #include "extremeEntries.h"
 #include "heap.h"
 #include "largestFirst.h"
+#include "survivorFilter.h"
 
 namespace quillon {
 
@@ -208,6 +209,32 @@ int projectDWide(double* x, const double* b, double* dWork, const double* d, dou
 }  // namespace
 
 int projectByQueue(double* x, const double* b, double tau, int n) {
+  // Only the entries above a bound proved below theta are heaped: while the
+  // walk stops within them it removes the same values in the same order as
+  // from the heap of all entries, so theta and the count are the same
+  // (survivorFilter.h); when it does not, the walk is done on all entries.
+  // The filter also proves that the radius does not settle the projection.
+  double bound = 0;
+  const int m = tau < kQueueRadiusFloor ? n : keepLargest(b, n, tau, x, &bound);
+  if (m < n) {
+    // The kept entries from their heap, then the bound: the next value of
+    // all. The walk again after an overflow heaps the same entries afresh.
+    const WalkEnd end = thresholdWalk(m + 1, tau, [&] {
+      heapBuild(m, x);
+      return [x, bound, count = m]() mutable {
+        if (count == 0) return bound;
+        const double largest = x[0];
+        count = heapDeleteMax(count, x);
+        return largest;
+      };
+    });
+    if (end.stopped) {
+      writeInBall(x, nullptr, n, tau, end.theta,
+                  [&](double theta) { return shrinkUnweighted(b, n, theta, x); });
+      return end.steps;
+    }
+    copyValues(b, n, x);
+  }
   if (settledWithoutWalk(b, n, tau, kQueueRadiusFloor, x)) return 0;
   // The removals from the heap in x; the walk again (after an overflow)
   // starts from a fresh copy of b.

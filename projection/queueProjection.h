@@ -2,6 +2,8 @@
 // {x >= 0, sum d_i x_i <= tau} (projectByQueueWeighted) by lazy heap extraction: the entries
 // (or the ratios b_i / d_i) are heaped and removed largest first only until
 // the soft threshold theta is settled; then x_i = max(b_i - theta d_i, 0).
+// On long vectors projectByQueue heaps only the entries above a bound proved
+// below theta, with the same result and count bit for bit.
 //
 // Every array holds n doubles. A radius below 2^-52 gives the zero vector; a
 // (weighted) sum of the entries that are not negative within the radius gives

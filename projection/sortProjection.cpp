@@ -9,6 +9,7 @@
 #include "ballGuard.h"
 #include "largestFirst.h"
 #include "sortSteps.h"
+#include "survivorFilter.h"
 
 namespace quillon::internal {
 
@@ -110,10 +111,27 @@ namespace quillon {
 
 void projectBySort(const double* b, int n, double tau, double* x) {
   using namespace internal;
+  auto write = [&](double theta) { return shrinkByThreshold(b, n, theta, x); };
+  // Only the entries above a bound proved below theta are sorted; the walk
+  // takes the same values as on the whole sorted copy while it stops within
+  // them (survivorFilter.h), and is done on the whole copy when it does not.
+  // The filter also proves that the radius does not settle the projection.
+  double bound = 0;
+  const int m = tau < kSortRadiusFloor ? n : keepLargest(b, n, tau, x, &bound);
+  if (m < n) {
+    quickSort(x, 0, m - 1);
+    // The sorted kept entries, then the bound: the next value of all.
+    const WalkEnd end = thresholdWalk(
+        m + 1, tau, [&] { return [&, j = 0]() mutable { return j < m ? x[j++] : bound; }; });
+    if (end.stopped) {
+      writeInBall(x, nullptr, n, tau, end.theta, write);
+      return;
+    }
+    std::copy(b, b + n, x);
+  }
   if (settledWithoutWalk(b, n, tau, kSortRadiusFloor, x)) return;
   quickSort(x, 0, n - 1);
-  writeInBall(x, nullptr, n, tau, sortedThreshold(x, n, tau),
-              [&](double theta) { return shrinkByThreshold(b, n, theta, x); });
+  writeInBall(x, nullptr, n, tau, sortedThreshold(x, n, tau), write);
 }
 
 }  // namespace quillon

@@ -1,6 +1,8 @@
 // Projection onto {x >= 0, sum x <= tau} by sorting a copy of b, largest
 // first, with a quicksort of its own whose pivot is the first value of each
-// sub-range, and one walk down the sorted values to the soft threshold.
+// sub-range, and one walk down the sorted values to the soft threshold. On
+// long vectors only the entries above a bound proved below the threshold are
+// sorted, with the same result bit for bit.
 #ifndef QUILLON_PROJECTION_SORTPROJECTION_H
 #define QUILLON_PROJECTION_SORTPROJECTION_H
 

@@ -10,6 +10,10 @@ function varargout = clipByPivot(varargin)
 %   entries until theta is bracketed: expected cost O(n), no sort. The draws
 %   come from the C library's generator, which the function never seeds; they
 %   change only the last bits of theta, never the result beyond rounding.
+%   From 32768 entries on, a fixed, evenly spaced sample of 1024 entries
+%   first gives a bound that one pass proves below theta, and only the
+%   entries above it are listed: the sample draws nothing, and the search
+%   draws fewer values than it would on all positive entries.
 %
 %   The contract of clipByOrder, clipByQueue and clipByPivot
 %     b of any shape takes part as the vector b(:), all of its elements,
