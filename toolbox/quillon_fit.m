@@ -138,17 +138,17 @@ function [theta, info] = quillon_fit(G, nodeFeatures, edgeFeatures, labels, tied
     opts.maxIterations = 100 * strcmp(method, 'newton') + 2000 * strcmp(method, 'lbfgs');
   end
   tolerance = opts.tolerance * max(1, nInstances * G.nNodes);
-  if isinf(opts.l1)
-    project = @(t) t;
-  else
+  theta = opts.start;
+  project = [];   % no budget
+  if ~isinf(opts.l1)
     mask = opts.l1Params;
     tau = opts.l1;
     project = @(t) projectPart(t, mask, tau);
+    theta = project(theta);
   end
-  theta = project(opts.start);
   if strcmp(method, 'newton')
-    [theta, F, r, iterations, stopped] = newtonFit(fun, theta, project, ~isinf(opts.l1), ...
-                                                   tolerance, opts.maxIterations, opts.display);
+    [theta, F, r, iterations, stopped] = newtonFit(fun, theta, project, tolerance, ...
+                                                   opts.maxIterations, opts.display);
   elseif isinf(opts.l1)
     [theta, F, r, iterations, stopped] = lbfgsFit(fun, theta, tolerance, ...
                                                   opts.maxIterations, opts.display);
@@ -213,7 +213,11 @@ function t = projectPart(t, mask, tau)
 end
 
 function r = optimality(t, g, project)
-  r = project(t - g) - t;
+  if isempty(project)
+    r = -g;
+  else
+    r = project(t - g) - t;
+  end
 end
 
 function show(display, iteration, F, r)
@@ -224,8 +228,8 @@ end
 
 % ---------------------------------------------------------------- Newton
 
-function [t, F, r, iterations, stopped] = newtonFit(fun, t, project, constrained, ...
-                                                    tolerance, maxIterations, display)
+function [t, F, r, iterations, stopped] = newtonFit(fun, t, project, tolerance, ...
+                                                    maxIterations, display)
   [F, g, H] = fun(t, true);
   stopped = 'iterations';
   iterations = 0;
@@ -240,7 +244,7 @@ function [t, F, r, iterations, stopped] = newtonFit(fun, t, project, constrained
       break;
     end
     [R, Q, mu] = dampedFactor(H);
-    if constrained
+    if ~isempty(project)
       d = modelMinimiser(t, g, H, mu, project) - t;
     else
       d = -solveFactor(R, Q, g);
