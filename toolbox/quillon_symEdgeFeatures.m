@@ -1,4 +1,4 @@
-function [edgeFeatures, names] = quillon_symEdgeFeatures(G, nodeFeatures, kinds)
+function [edgeFeatures, names] = quillon_symEdgeFeatures(G, nodeFeatures, varargin)
 %quillon_symEdgeFeatures  Edge features that do not depend on the order of an edge's ends, with one bias column.
 %
 %   edgeFeatures = quillon_symEdgeFeatures(G, nodeFeatures)
@@ -63,8 +63,9 @@ function [edgeFeatures, names] = quillon_symEdgeFeatures(G, nodeFeatures, kinds)
     error('Quillon:invalidArgument', ['quillon_symEdgeFeatures takes G, nodeFeatures ' ...
           'and optionally kinds; it got %d arguments.'], nargin);
   end
-  if nargin < 3
-    kinds = {'bias', 'absDiff'};
+  kinds = {'bias', 'absDiff'};
+  if nargin == 3
+    kinds = varargin{1};
   end
   [nodeFeatures, ~] = quillon_requireFeatures(G, nodeFeatures, zeros(size(nodeFeatures, 1), ...
                                                                    0, G.nEdges));
