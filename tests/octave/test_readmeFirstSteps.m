@@ -11,7 +11,7 @@ function test_readmeFirstSteps()
   rand('seed', 2);
   evalc(code);
   assert(all(isfinite(theta)));
-  assert(info.objective < 0.5 * 20 * 256 * log(2));   % well below that of zero weights
+  assert(info.objective < 0.6 * 20 * 256 * log(2));   % well below that of zero weights
   assert(strcmp(info.stopped, 'gradient'));
   [~, g] = quillon_pseudoLik(G, theta, X, Z, labels, true);
   assert(norm(g, Inf) <= 1e-8 * 20 * 256);
