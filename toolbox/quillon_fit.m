@@ -26,9 +26,10 @@ function [theta, info] = quillon_fit(G, nodeFeatures, edgeFeatures, labels, tied
 %               line search; only f and g are evaluated, no curvature.
 %     'auto'    (default) 'newton' for tied models; for untied ones when
 %               quillon_pseudoLik returns its curvature sparse or there are
-%               at most 2000 parameters (a dense H of 32 MB), 'lbfgs'
-%               otherwise (a dense H of an untied 32 x 32 grid with 5 node
-%               and 10 edge features would take 5 GB).
+%               at most 200 parameters, 'lbfgs' otherwise: a dense untied H
+%               costs more to build than the L-BFGS iterations it saves from
+%               a few hundred parameters on (and for an untied 32 x 32 grid
+%               with 5 node and 10 edge features it would take 5 GB).
 %   With an l1 budget the methods become projected ones, the projection
 %   being quillon_projectL1 on theta(l1Params): 'newton' minimises the
 %   damped quadratic model over the budget by accelerated projected
@@ -128,7 +129,7 @@ function [theta, info] = quillon_fit(G, nodeFeatures, edgeFeatures, labels, tied
 
   method = opts.method;
   if strcmp(method, 'auto')
-    if tied || nParams <= 2000 || sparseCurvature()
+    if tied || nParams <= 200 || sparseCurvature()
       method = 'newton';
     else
       method = 'lbfgs';
