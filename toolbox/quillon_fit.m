@@ -43,7 +43,10 @@ function [theta, info] = quillon_fit(G, nodeFeatures, edgeFeatures, labels, tied
 %   max(abs(r)) <= tolerance * max(1, nInstances * G.nNodes), the number of
 %   terms of f ('gradient'); or maxIterations steps were taken
 %   ('iterations'); or the line search found no decrease, which happens at
-%   the rounding level of F ('noProgress').
+%   the rounding level of F ('noProgress'). When the labels are separable
+%   (e.g. neighbours always agree) F has no minimum: the fit stops where
+%   the gradient meets the tolerance, with large weights; an 'l2' penalty
+%   or an l1 budget gives a finite optimum.
 %
 %   Options, as name-value pairs in any order:
 %     'l2'              lambda >= 0, a scalar or numel(theta) values (one per
