@@ -67,6 +67,7 @@ function [edgeFeatures, names] = quillon_symEdgeFeatures(G, nodeFeatures, vararg
   if nargin == 3
     kinds = varargin{1};
   end
+  quillon_requireGraph(G);   % first: the edge count below reads G
   [nodeFeatures, ~] = quillon_requireFeatures(G, nodeFeatures, zeros(size(nodeFeatures, 1), ...
                                                                    0, G.nEdges));
   kinds = kindList(kinds);

@@ -157,6 +157,21 @@ function test_fitOptions()
     @() quillon_fit(G, X(:, :, 1:8), Z, labels, true), {'nodeFeatures'}
   });
   assert(isequal(G, before));
+
+  % Graph structs whose fields disagree: refused by both new functions,
+  % naming the field, before anything else is read.
+  bad = {setfield(G, 'nEdges', G.nEdges - 1), 'G.edgeEnds'; ...
+         setfield(G, 'edgeEnds', double(G.edgeEnds)), 'G.edgeEnds'; ...
+         setfield(G, 'nNodes', 10), 'G.nodeEdgeStart'; ...
+         rmfield(G, 'nodeEdgeList'), 'nodeEdgeList'; ...
+         {G}, '''G'''; ...
+         [G, G], '''G'''};
+  for b = 1:rows(bad)
+    [g, named] = bad{b, :};
+    quillonExpectRefusals({@() quillon_fit(g, X, Z, labels, true), {named}
+                           @() quillon_fit(g, X, [], labels, false, 'l1', 1), {named}
+                           @() quillon_symEdgeFeatures(g, X), {named}});
+  end
 end
 
 function folder = sparseCurvatureShim()
