@@ -26,6 +26,13 @@ function test_fitOptions()
   assert(info.objective == objective(theta, true) && info.pseudoLik == info.objective);
   [w, v] = quillon_unpackParams(G, theta, 2, 4, true);
   assert(isequal(info.nodeParams, w) && isequal(info.edgeParams, v));
+  % Standard errors there: the pseudo-inverse leaves the flat direction
+  % out, so the two bias weights share one error and their difference none.
+  [~, seInfo] = quillon_fit(G, X, Z, labels, true, 'standardErrors', true);
+  se = seInfo.standardErrors;
+  assert(all(isfinite(se) & se > 0) && abs(se(3) - se(5)) < 1e-9 * se(3));
+  flat = [0; 0; 1; 0; -1; 0] / sqrt(2);
+  assert(abs(flat' * seInfo.covariance * flat) < 1e-12 * max(se)^2);
   % The same optimum by L-BFGS (also least norm: its steps are
   % combinations of gradients).
   [other, otherInfo] = quillon_fit(G, X, Z, labels, true, 'method', 'lbfgs');
