@@ -107,12 +107,14 @@ function test_fitOptions()
   out = evalc('quillon_fit(G, X, Z, labels, true, ''display'', true);');
   assert(numel(strfind(out, 'iteration')) == info.iterations + 1);
 
-  % 'auto' on an untied model whose dense curvature would be large: L-BFGS.
+  % 'auto' on an untied model of 2432 parameters: L-BFGS while
+  % quillon_pseudoLik gives the untied curvature dense, Newton once sparse.
   big = quillon_graph('grid', 16, 16);
   Xb = ones(2, 2, big.nNodes);
   yb = ones(2, big.nNodes);
   [~, i] = quillon_fit(big, Xb, [], yb, false, 'maxIterations', 0);
-  assert(strcmp(i.method, 'lbfgs'));
+  sparseNow = issparse(nthargout(3, @quillon_pseudoLik, G, untied, X, Z, labels, false));
+  assert(strcmp(i.method, ifelse(sparseNow, 'newton', 'lbfgs')));
   % With a sparse curvature (quillon_pseudoLik's H wrapped in sparse()):
   % 'auto' takes Newton there too, and the sparse steps give the dense ones.
   folder = sparseCurvatureShim();
@@ -131,7 +133,7 @@ function test_fitOptions()
     confirm_recursive_rmdir(false, 'local');
     rmdir(folder, 's');
   end_unwind_protect
-  assert(~issparse(nthargout(3, @quillon_pseudoLik, G, untied, X, Z, labels, false)));
+  assert(issparse(nthargout(3, @quillon_pseudoLik, G, untied, X, Z, labels, false)) == sparseNow);
 
   % Refusals.
   huge = quillon_graph('grid', 30, 30);       % 2 * 900 + 4 * 1740 = 8760 parameters untied
@@ -200,4 +202,12 @@ function folder = sparseCurvatureShim()
               "    H = sparse(H);\n  end\nend\n"]);
   fclose(fid);
   addpath(folder);
+end
+
+function value = ifelse(condition, yes, no)
+  if condition
+    value = yes;
+  else
+    value = no;
+  end
 end
