@@ -3,7 +3,7 @@
 % Run by "./run demo" (octave-cli), or in Octave from the project folder
 % after a build: run examples/quillon_demo.m (it finds build/octave, or
 % toolbox/mex-octave from quillon_build, itself). It makes its own data,
-% fits the model by Newton steps on the pseudo-likelihood, denoises a fresh
+% fits the model by maximum pseudo-likelihood (quillon_fit), denoises a fresh
 % noisy image by seeded Gibbs sampling, fits the same model under an l1
 % budget with each of the three projections, and writes the images to
 % examples/output as PGM and PNG files, with one side-by-side PNG of all four.
@@ -83,50 +83,36 @@ X = ones(nInstances, 2, G.nNodes);           % features: bias and the noisy pixe
 for i = 1:nInstances
   X(i, 2, :) = reshape(noisy(), 1, 1, G.nNodes);
 end
-Z = quillon_edgeFeatures(G, X);              % edge features: both ends' features
+[Z, edgeNames] = quillon_symEdgeFeatures(G, X, {'bias', 'absDiff', 'product'});
 labels = repmat(2 - clean(:)', nInstances, 1);   % state 1 = foreground
 printf('Quillon %s demo: %d x %d image, %d nodes, %d edges, %d training images\n\n', ...
        quillon_version(), nRows, nCols, G.nNodes, G.nEdges, nInstances);
 perNode = 1 / (G.nNodes * nInstances);
 objective = @(theta) quillon_pseudoLik(G, theta, X, Z, labels, true);
 
-% Newton's method on the pseudo-likelihood, with the curvature of the extension.
-theta = quillon_packParams(zeros(2, 1), zeros(4, 1));
-tolerance = 1e-6 * G.nNodes;
-converged = false;
-printf('Newton fit of the pseudo-likelihood (tied weights)\n');
-for iteration = 1:25
-  [f, g, H] = objective(theta);
-  printf('  iteration %d: objective per node %.5f, gradient norm %.2e\n', ...
-         iteration, f * perNode, norm(g));
-  if norm(g) < tolerance
-    converged = true;
-    break;
-  end
-  step = -(H + 1e-8 * eye(numel(theta))) \ g;
-  t = 1;
-  while objective(theta + t * step) > f && t > 1e-4
-    t = t / 2;
-  end
-  theta = theta + t * step;
+% Maximum pseudo-likelihood, by Newton steps with the curvature of the extension.
+printf('Fit of the pseudo-likelihood (tied weights, quillon_fit)\n');
+[theta, info] = quillon_fit(G, X, Z, labels, true, 'standardErrors', true);
+printf('  %s: %s after %d iterations, objective per node %.5f, gradient norm %.2e\n', ...
+       info.method, info.stopped, info.iterations, info.objective * perNode, info.gradientNorm);
+nodeNames = {'bias', 'pixel'};
+printf('  node weights (state 1 = foreground), with standard errors:\n');
+for k = 1:2
+  printf('    %-12s %8.3f  (%.3f)\n', nodeNames{k}, info.nodeParams(k), info.nodeStandardErrors(k));
 end
-if converged
-  printf('  converged: gradient norm below %.1e after %d iterations\n', tolerance, iteration);
-else
-  printf('  NOT converged: gradient norm %.2e after %d iterations (tolerance %.1e)\n', ...
-         norm(g), iteration, tolerance);
+printf('  edge weights (equal states):\n');
+for k = 1:numel(edgeNames)
+  printf('    %-12s %8.3f  (%.3f)\n', edgeNames{k}, info.edgeParams(k), info.edgeStandardErrors(k));
 end
-[w, v] = quillon_unpackParams(G, theta, 2, 4, true);
-printf('  node weights (state 1 = foreground):  bias %7.3f   pixel %7.3f\n', w);
-printf('  edge weights (equal states):          bias %7.3f   pixel %7.3f  (first end)\n', v(1:2));
-printf('                                        bias %7.3f   pixel %7.3f  (second end)\n\n', v(3:4));
+printf('\n');
 
 % Denoising a fresh image: seeded Gibbs samples of the fitted model, then
 % the per-pixel majority.
 test = noisy();
 Xtest = ones(1, 2, G.nNodes);
 Xtest(1, 2, :) = reshape(test, 1, 1, G.nNodes);
-[nodePot, edgePot] = quillon_potentials(G, theta, Xtest, [], true);
+Ztest = quillon_symEdgeFeatures(G, Xtest, {'bias', 'absDiff', 'product'});
+[nodePot, edgePot] = quillon_potentials(G, theta, Xtest, Ztest, true);
 nSamples = 30;
 samples = quillon_sample(G, nodePot, edgePot, 20, 'samples', nSamples, 'seed', 7);
 denoised = reshape(mean(samples == 1, 2) > 0.5, nRows, nCols);
@@ -136,10 +122,11 @@ printf('  accuracy of the noisy pixels thresholded at 0: %5.1f %%\n', 100 * mean
 printf('  accuracy of the model''s majority vote:         %5.1f %%\n\n', 100 * mean(denoised(:) == clean(:)));
 
 % The same fit under an l1 budget on the weights, by projected gradient
-% steps, with each of the three projections.
+% steps, with each of the three projections; then quillon_fit under the same
+% budget (projected Newton steps), which also reaches the budget's optimum.
 radius = 0.5 * sum(abs(theta));
 projections = {'clipByOrder', @clipByOrder; 'clipByQueue', @clipByQueue; 'clipByPivot', @clipByPivot};
-printf('Projected gradient under the budget sum(abs(weights)) <= %.3f\n', radius);
+printf('Projected gradient (150 steps of 1/L) under the budget sum(abs(weights)) <= %.3f\n', radius);
 fits = zeros(numel(theta), rows(projections));
 for k = 1:rows(projections)
   project = projections{k, 2};
@@ -152,7 +139,11 @@ for k = 1:rows(projections)
   printf('  %-12s objective per node %.5f, budget used %.3f\n', projections{k, 1}, ...
          objective(t) * perNode, sum(abs(t)));
 end
-printf('  largest difference between the three fits: %.2e\n\n', max(max(abs(fits - fits(:, 1)))));
+printf('  largest difference between the three fits: %.2e\n', max(max(abs(fits - fits(:, 1)))));
+[budgeted, budgetInfo] = quillon_fit(G, X, Z, labels, true, 'l1', radius);
+printf('  quillon_fit (%s, %d iterations): objective per node %.5f, budget used %.3f\n\n', ...
+       budgetInfo.method, budgetInfo.iterations, budgetInfo.objective * perNode, ...
+       sum(abs(budgeted)));
 
 noisyShown = min(max((test + 2) / 4, 0), 1);
 sampleShown = reshape(double(samples(:, end) == 1), nRows, nCols);

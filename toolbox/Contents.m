@@ -14,10 +14,12 @@
 % Toolkit: graphs, parameters, potentials, samples
 %   quillon_graph          - The graph arrays, from an edge list, an adjacency matrix or a grid.
 %   quillon_edgeFeatures   - Edge features from node features, without changing the graph.
+%   quillon_symEdgeFeatures - Edge features blind to the order of the ends, one bias column.
 %   quillon_packParams     - One parameter vector from node and edge parameters.
 %   quillon_unpackParams   - The node and edge parameters of a parameter vector, labelled.
 %   quillon_potentials     - Node and edge potentials for given parameters.
 %   quillon_pseudoLik      - Pseudo-likelihood, gradient and Hessian over one parameter vector.
+%   quillon_fit            - Maximum pseudo-likelihood fit: Newton or L-BFGS, L2, l1 budget, errors.
 %   quillon_sample         - Gibbs samples on a graph, optionally seeded.
 %
 % Toolkit: l1 problems

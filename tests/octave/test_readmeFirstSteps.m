@@ -8,11 +8,18 @@ function test_readmeFirstSteps()
   lines = lines(cellfun(@isempty, regexp(lines, '^addpath', 'once')));
   code = strjoin(lines, "\n");
   randn('seed', 2);
+  rand('seed', 2);
   evalc(code);
   assert(all(isfinite(theta)));
-  assert(f < 0.5 * 20 * 256 * log(2));     % well below the objective of zero weights
+  assert(info.objective < 0.6 * 20 * 256 * log(2));   % well below that of zero weights
+  assert(strcmp(info.stopped, 'gradient'));
+  [~, g] = quillon_pseudoLik(G, theta, X, Z, labels, true);
+  assert(norm(g, Inf) <= 1e-8 * 20 * 256);
+  assert(isequal(names, {'bias', 'absDiff(2)'}));
   assert(size(w), [2 1]);
-  assert(size(v), [4 1]);
+  assert(size(v), [2 1]);
+  assert(all(info.standardErrors > 0 & isfinite(info.standardErrors)));
+  assert(isequal(size(info.standardErrors), [4 1]));
   assert(size(S), [256 5]);
   assert(class(S), 'int32');
   assert(isequal(G, quillon_graph('grid', 16, 16)));     % nothing of G changed
