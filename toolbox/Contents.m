@@ -19,6 +19,7 @@
 %   quillon_potentials     - Node and edge potentials for given parameters.
 %   quillon_pseudoLik      - Pseudo-likelihood, gradient and Hessian over one parameter vector.
 %   quillon_sample         - Gibbs samples on a graph, optionally seeded.
+%   quillon_decode         - Denoised states: iterated conditional modes, or the mode over samples.
 %
 % Toolkit: l1 problems
 %   quillon_projectL1      - Projection onto the signed (weighted) l1 ball.
