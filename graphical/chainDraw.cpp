@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 #include "chainDrawInternal.h"
@@ -71,7 +72,12 @@ inline EdgeSlice edgeSlice(const double* edgePot, const int* sample, size_t m, i
 // prefetches are not held back by the barrier. 16 updates are a few hundred
 // nanoseconds, longer than a read from memory and short enough for the
 // lines to stay in the first-level cache.
+//
+// Where the model fits the caches the prefetches only cost (about a tenth
+// of an update), so they are issued only for potentials past
+// kPrefetchBytes.
 constexpr int kAhead = 16;
+constexpr double kPrefetchBytes = 4.0 * 1024 * 1024;
 
 inline void prefetch(const void* p) {
 #if defined(__GNUC__) || defined(__clang__)
@@ -182,7 +188,7 @@ int drawFixedPath(const double* nodePot, const double* edgePot, const Graph& g, 
   }
 }
 
-template <bool kCoded>
+template <bool kCoded, bool kPrefetch>
 void runSweeps(const double* nodePot, const double* edgePot, const int* nStates, const Graph& g,
                int nNodes, int maxState, int nSweeps, int* sample, double* condProb) {
   const size_t rows = static_cast<size_t>(nNodes);
@@ -191,7 +197,7 @@ void runSweeps(const double* nodePot, const double* edgePot, const int* nStates,
     for (int n = 0; n < nNodes; ++n) {
       // The prefetches are written out here: as functions of their own,
       // which read and return nothing, the compiler may drop their calls.
-      const int located = nodeAhead(n, 2 * kAhead, nNodes);
+      const int located = kPrefetch ? nodeAhead(n, 2 * kAhead, nNodes) : -1;
       if (located >= 0) {
         const int first = g.nodeEdgeStart[located];
         prefetch(g.nodeEdgeList + first);
@@ -204,10 +210,9 @@ void runSweeps(const double* nodePot, const double* edgePot, const int* nStates,
           }
         }
       }
-      // The first line of every edge block, and its last one where the block
-      // is longer: the update reads one column or row of it, which depends
-      // on the neighbour's state by then.
-      const int prepared = nodeAhead(n, kAhead, nNodes);
+      // Every line of every edge block: the update reads one column or row
+      // of it, which depends on the neighbour's state by then.
+      const int prepared = kPrefetch ? nodeAhead(n, kAhead, nNodes) : -1;
       if (prepared >= 0) {
         for (int s = 0; s < nStates[prepared]; ++s) {
           prefetch(nodePot + static_cast<size_t>(prepared) + rows * s);
@@ -216,8 +221,8 @@ void runSweeps(const double* nodePot, const double* edgePot, const int* nStates,
           const int e = g.nodeEdgeList[j];
           const int code = neighbourCode<kCoded>(g, prepared, j, e);
           const double* block = edgePot + m * m * static_cast<size_t>(e);
-          prefetch(block);
-          if (m > 2) prefetch(block + (m * m - 1));
+          for (size_t k = 0; k < m * m; k += 8) prefetch(block + k);
+          prefetch(block + (m * m - 1));
           prefetch(sample + (code >= 0 ? code : ~code));
         }
       }
@@ -279,10 +284,18 @@ void chainDrawFrom(const double* nodePot, const double* edgePot, const int* edge
                                    neighbours);
     }
     const Graph g{edgeEnds, nodeEdgeStart, nodeEdgeList, neighbours, nEdges};
+    const double m = maxState;
+    const bool large = 8.0 * m * (static_cast<double>(nNodes) + m * nEdges) > kPrefetchBytes;
+    auto run = [&](auto coded, auto prefetched) {
+      runSweeps<decltype(coded)::value, decltype(prefetched)::value>(
+          nodePot, edgePot, nStates, g, nNodes, maxState, nSweeps, sample, condProb);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
     if (coded) {
-      runSweeps<true>(nodePot, edgePot, nStates, g, nNodes, maxState, nSweeps, sample, condProb);
+      large ? run(Yes{}, Yes{}) : run(Yes{}, No{});
     } else {
-      runSweeps<false>(nodePot, edgePot, nStates, g, nNodes, maxState, nSweeps, sample, condProb);
+      large ? run(No{}, Yes{}) : run(No{}, No{});
     }
   }
   toOneBased(nNodes, sample);

@@ -441,6 +441,59 @@ TEST(ChainDraw, FiveStateChainGivesTheStatesOfThePlainLoops) {
   EXPECT_EQ(nextExpected, std::rand());
 }
 
+// Models whose potentials exceed the caches take the sweeps that prefetch:
+// a 2-state grid of 300 x 300 nodes (7 MB of potentials) and a 5-state
+// chain of 30000 nodes (7 MB), both ways of reading the graph, against the
+// plain loops.
+TEST(ChainDraw, LargeModelsGiveTheStatesOfThePlainLoops) {
+  struct Shape {
+    int nNodes, k;
+    std::vector<int> edgeEnds;
+  };
+  std::vector<Shape> shapes(2);
+  const int side = 300;
+  shapes[0] = {side * side, 2, {}};
+  std::vector<int> first, second;
+  for (int c = 0; c < side; ++c) {
+    for (int r = 0; r < side; ++r) {
+      if (r + 1 < side) first.push_back(r + side * c), second.push_back(r + 1 + side * c);
+      if (c + 1 < side) first.push_back(r + side * c), second.push_back(r + side * (c + 1));
+    }
+  }
+  shapes[0].edgeEnds = first;
+  shapes[0].edgeEnds.insert(shapes[0].edgeEnds.end(), second.begin(), second.end());
+  shapes[1] = {30000, 5, {}};
+  for (int e = 0; e + 1 < 30000; ++e) shapes[1].edgeEnds.push_back(e);
+  for (int e = 0; e + 1 < 30000; ++e) shapes[1].edgeEnds.push_back(e + 1);
+  std::mt19937 generator(12);
+  std::uniform_real_distribution<double> uniform(0.1, 4.0);
+  for (const Shape& shape : shapes) {
+    const int nEdges = static_cast<int>(shape.edgeEnds.size() / 2), k = shape.k;
+    const test::NodeEdgeLists lists = test::nodeEdgeLists(shape.edgeEnds, shape.nNodes);
+    std::vector<double> nodePot(static_cast<size_t>(shape.nNodes) * k),
+        edgePot(static_cast<size_t>(nEdges) * k * k);
+    for (double& p : nodePot) p = uniform(generator);
+    for (double& p : edgePot) p = uniform(generator);
+    const std::vector<int> nStates(static_cast<size_t>(shape.nNodes), k);
+    std::vector<int> expected(static_cast<size_t>(shape.nNodes)), actual(expected);
+    std::vector<double> work(static_cast<size_t>(k));
+    std::vector<int> codes(chainNeighbourEntries(nEdges));
+    std::srand(5);
+    referenceChainDraw(nodePot.data(), edgePot.data(), shape.edgeEnds.data(), nStates.data(),
+                       lists.start.data(), lists.list.data(), shape.nNodes, k, nEdges, 3,
+                       expected.data(), work.data());
+    const int nextExpected = std::rand();
+    for (bool withCodes : {false, true}) {
+      std::srand(5);
+      chainDrawFrom(nodePot.data(), edgePot.data(), shape.edgeEnds.data(), nStates.data(),
+                    lists.start.data(), lists.list.data(), nullptr, shape.nNodes, k, nEdges, 3,
+                    actual.data(), work.data(), withCodes ? codes.data() : nullptr);
+      EXPECT_EQ(expected, actual) << k << " states, codes " << withCodes;
+      EXPECT_EQ(nextExpected, std::rand());
+    }
+  }
+}
+
 // A random multigraph with self-loops, 1 to 5 states and some zero, NaN and
 // infinite potentials, in the kernel's 0-based layout.
 struct RandomModel {
