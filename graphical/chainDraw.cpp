@@ -189,7 +189,7 @@ int drawFixedPath(const double* nodePot, const double* edgePot, const Graph& g, 
 }
 
 template <bool kCoded, bool kPrefetch>
-void runSweeps(const double* nodePot, const double* edgePot, const int* nStates, const Graph& g,
+void runSweeps(const double* nodePot, const double* edgePot, const int* nStates, const Graph g,
                int nNodes, int maxState, int nSweeps, int* sample, double* condProb) {
   const size_t rows = static_cast<size_t>(nNodes);
   const size_t m = static_cast<size_t>(maxState);
