@@ -66,12 +66,15 @@ inline EdgeSlice edgeSlice(const double* edgePot, const int* sample, size_t m, i
 // core cannot run ahead into the next updates and every read that leaves
 // the caches waits in full. On a grid of 10^4 nodes the model sits in the
 // second-level cache; on 10^5 and 10^6 nodes it does not, and the update
-// drifted to 2-4.5 times its cost there. The sweeps therefore ask for the
-// lines of the update kAhead nodes on (its potentials, the neighbours'
-// states) and, twice as far on, for the index entries that locate them;
-// prefetches are not held back by the barrier. 16 updates are a few hundred
-// nanoseconds, longer than a read from memory and short enough for the
-// lines to stay in the first-level cache.
+// drifted to 2-5 times its cost there. Reads in list order (the potentials
+// of the nodes, the index arrays, the neighbour codes) are streams that the
+// hardware fetches ahead by itself; the edge blocks and the neighbours'
+// states are not, as a node's edges and neighbours lie far apart in a
+// grid. The sweeps therefore ask for those of the update kAhead nodes on;
+// prefetches are not held back by the barrier. 16 updates are a few
+// hundred nanoseconds, longer than a read from memory and short enough for
+// the lines to stay in the first-level cache. Asking for the streams as
+// well cost more than it saved.
 //
 // Where the model fits the caches the prefetches only cost (about a tenth
 // of an update), so they are issued only for potentials past
@@ -197,26 +200,10 @@ void runSweeps(const double* nodePot, const double* edgePot, const int* nStates,
     for (int n = 0; n < nNodes; ++n) {
       // The prefetches are written out here: as functions of their own,
       // which read and return nothing, the compiler may drop their calls.
-      const int located = kPrefetch ? nodeAhead(n, 2 * kAhead, nNodes) : -1;
-      if (located >= 0) {
-        const int first = g.nodeEdgeStart[located];
-        prefetch(g.nodeEdgeList + first);
-        if (kCoded) {
-          prefetch(g.codes + first);
-        } else {
-          for (int j = first; j < g.nodeEdgeStart[located + 1]; ++j) {
-            prefetch(g.edgeEnds + g.nodeEdgeList[j]);
-            prefetch(g.edgeEnds + g.nEdges + g.nodeEdgeList[j]);
-          }
-        }
-      }
       // Every line of every edge block: the update reads one column or row
       // of it, which depends on the neighbour's state by then.
       const int prepared = kPrefetch ? nodeAhead(n, kAhead, nNodes) : -1;
       if (prepared >= 0) {
-        for (int s = 0; s < nStates[prepared]; ++s) {
-          prefetch(nodePot + static_cast<size_t>(prepared) + rows * s);
-        }
         for (int j = g.nodeEdgeStart[prepared]; j < g.nodeEdgeStart[prepared + 1]; ++j) {
           const int e = g.nodeEdgeList[j];
           const int code = neighbourCode<kCoded>(g, prepared, j, e);
