@@ -47,20 +47,21 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
 %   result is nNodes x K x nInstances, and samples(:, :, i) is the call
 %   with nodePot(:, :, i) and edgePot(:, :, :, i). With a seed the chains
 %   of all instances are numbered instance by instance and seeded as
-%   K * nInstances chains (one per instance with 'burnIn' or 'thin'), so
-%   instance i is the one-instance call with the seed s(j) - 1, s =
-%   quillon_parSeeds(seed, n), j the number of instance i's first chain.
+%   K * nInstances chains (nInstances with 'burnIn' or 'thin'), so
+%   instance i is the one-instance call with the seed s(j) - 1, where s =
+%   quillon_parSeeds(seed, K * nInstances) and j = (i - 1) * K + 1 (with
+%   'burnIn' or 'thin': s = quillon_parSeeds(seed, nInstances), j = i).
 %   'start' then holds one column per instance (nNodes x nInstances) or
 %   one for all.
 %
 %   Arguments
 %     G         a graph struct from quillon_graph.
 %     nodePot   double, nNodes x maxState (nNodes = G.nNodes): nodePot(n, s)
-%               is the potential of node n in state s. For one instance of
-%               quillon_potentials, pass nodePot(:, :, i).
+%               is the potential of node n in state s; nNodes x maxState x
+%               nInstances for a batch, as quillon_potentials gives it.
 %     edgePot   double, maxState x maxState x nEdges: edgePot(s1, s2, e) with
-%               s1 the state of G.edgeEnds(e, 1). For one instance of
-%               quillon_potentials, pass edgePot(:, :, :, i).
+%               s1 the state of G.edgeEnds(e, 1); x nInstances (or x 1) for
+%               a batch.
 %     nSweeps   number of sweeps (truncated toward zero; 0 or less: the start).
 %     Options, as name-value pairs in any order:
 %       'samples'  K, a whole number >= 0 (default 1; with a seed at most
@@ -78,7 +79,8 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
 %
 %   Errors (identifier Quillon:invalidArgument): G not a graph struct as
 %   quillon_graph makes it (the message names the field); nodePot without
-%   G.nNodes rows; unknown or malformed options; every
+%   G.nNodes rows; nodePot and edgePot of different instance counts; a
+%   start of the wrong size; unknown or malformed options; every
 %   error of Quillon_chainDraw and Quillon_seedDraws. No argument changes.
 %
 %   Example:
