@@ -77,7 +77,7 @@ inline EdgeSlice edgeSlice(const double* edgePot, const int* sample, size_t m, i
 // well cost more than it saved.
 //
 // Where the model fits the caches the prefetches only cost (about a tenth
-// of an update), so they are issued only for potentials past
+// of an update), so the sweeps ask for lines only with potentials past
 // kPrefetchBytes.
 constexpr int kAhead = 16;
 constexpr double kPrefetchBytes = 4.0 * 1024 * 1024;
