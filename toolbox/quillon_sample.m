@@ -136,9 +136,13 @@ function samples = quillon_sample(G, nodePot, edgePot, nSweeps, varargin)
     if ~isempty(seeds)
       mine = seeds((i - 1) * perInstance + (1:perInstance));
     end
-    samples(:, :, i) = quillon_drawChains(G, nodePot(:, :, i), ...
-                                          edgePot(:, :, :, min(i, edgeInstances)), nSweeps, ...
-                                          opts.nStates, opts.samples, mine, ...
+    P = nodePot;   % one instance: no copy of the potentials
+    E = edgePot;
+    if nInstances > 1
+      P = nodePot(:, :, i);
+      E = edgePot(:, :, :, min(i, edgeInstances));
+    end
+    samples(:, :, i) = quillon_drawChains(G, P, E, nSweeps, opts.nStates, opts.samples, mine, ...
                                           starts(:, min(i, size(starts, 2))), schedule);
   end
 end
