@@ -1,6 +1,12 @@
 // Node updates of the sampler on 2-state square grids and 5-state chains of
 // 1e2 to 1e6 nodes, each beside its floor: one rand() call per node update,
-// the generator the sampler draws from. Every call makes at least 1e6
+// the generator the sampler draws from. "chainDraw" is the path that
+// Quillon_chainDraw runs (chainDrawFrom with its neighbour workspace); on the
+// grids also "no workspace", the chainDraw entry, which reads edgeEnds in
+// the sweeps. The grids are numbered two ways: "grid", each node's edges to
+// its lower and its right neighbour one after the other (edges 2n and
+// 2n + 1), and "grid-columns", as quillon_graph('grid', ...) numbers them
+// (all vertical edges, then all horizontal ones, column by column). Every call makes at least 1e6
 // updates (at least 10 sweeps), so that the start, one rand() per node, is
 // at most a tenth of the draws; the 1e4-node models make 100 sweeps, as the
 // Octave benchmark does. Beside the 1e4-node models also:
@@ -80,6 +86,19 @@ Model grid(int side) {
   return Model(side * side, 2, edges);
 }
 
+// The toolkit's grid: node (r, c) is r + side*c; the vertical edges
+// (r, c)-(r+1, c) column by column, then the horizontal ones (r, c)-(r, c+1).
+Model gridByColumns(int side) {
+  std::vector<std::pair<int, int>> edges;
+  for (int c = 0; c < side; ++c) {
+    for (int r = 0; r + 1 < side; ++r) edges.push_back({r + side * c, r + 1 + side * c});
+  }
+  for (int c = 0; c + 1 < side; ++c) {
+    for (int r = 0; r < side; ++r) edges.push_back({r + side * c, r + side * (c + 1)});
+  }
+  return Model(side * side, 2, edges);
+}
+
 Model chain(int length, int states) {
   std::vector<std::pair<int, int>> edges;
   for (int n = 0; n + 1 < length; ++n) edges.push_back({n, n + 1});
@@ -91,13 +110,23 @@ using quillon::bench::Row;
 
 int sweepsFor(int nNodes) { return std::max(10, 1000000 / std::max(nNodes, 1)); }
 
-void runSampler(benchmark::State& state, const Model& m, int nSweeps) {
+// With the neighbour workspace as the extension runs it, or the chainDraw
+// entry without it.
+void runSampler(benchmark::State& state, const Model& m, int nSweeps, bool withWorkspace = true) {
   std::vector<int> sample(static_cast<size_t>(m.nNodes));
   std::vector<double> condProb(static_cast<size_t>(m.maxState));
+  std::vector<int> neighbours(quillon::chainNeighbourEntries(m.nEdges()));
   for (auto _ : state) {
-    quillon::chainDraw(m.nodePot.data(), m.edgePot.data(), m.edgeEnds.data(), m.nStates.data(),
-                       m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes, m.maxState,
-                       m.nEdges(), nSweeps, sample.data(), condProb.data());
+    if (withWorkspace) {
+      quillon::chainDrawFrom(m.nodePot.data(), m.edgePot.data(), m.edgeEnds.data(),
+                             m.nStates.data(), m.nodeEdgeStart.data(), m.nodeEdgeList.data(),
+                             nullptr, m.nNodes, m.maxState, m.nEdges(), nSweeps, sample.data(),
+                             condProb.data(), neighbours.data());
+    } else {
+      quillon::chainDraw(m.nodePot.data(), m.edgePot.data(), m.edgeEnds.data(), m.nStates.data(),
+                         m.nodeEdgeStart.data(), m.nodeEdgeList.data(), m.nNodes, m.maxState,
+                         m.nEdges(), nSweeps, sample.data(), condProb.data());
+    }
     benchmark::DoNotOptimize(sample.data());
     benchmark::ClobberMemory();
   }
@@ -132,13 +161,17 @@ void runChecks(benchmark::State& state, Model m) {
 
 // The models are shared by the contenders that run on them (the largest
 // holds 200 MB of edge potentials).
-Row samplerRow(const std::string& id, Model model, bool withStartAndChecks) {
+Row samplerRow(const std::string& id, Model model, bool withStartAndChecks, bool withoutWorkspace) {
   const auto m = std::make_shared<const Model>(std::move(model));
   const int nSweeps = sweepsFor(m->nNodes);
   const long long updates = static_cast<long long>(m->nNodes) * nSweeps;
   Row row{id,
           {{"chainDraw", [=](benchmark::State& s) { runSampler(s, *m, nSweeps); }},
            {"rand()", [=](benchmark::State& s) { runRand(s, updates); }}}};
+  if (withoutWorkspace) {
+    row.contenders.push_back(
+        {"no workspace", [=](benchmark::State& s) { runSampler(s, *m, nSweeps, false); }});
+  }
   if (withStartAndChecks) {
     const auto edgeless =
         std::make_shared<const Model>(100000, 1, std::vector<std::pair<int, int>>{});
@@ -161,11 +194,16 @@ std::vector<Row> rows() {
   std::vector<Row> rows;
   for (int side : {10, 32, 100, 316, 1000}) {
     rows.push_back(samplerRow("chainDraw/2-states-grid/nodes=" + std::to_string(side * side),
-                              grid(side), side == 100));
+                              grid(side), side == 100, side >= 100));
+  }
+  for (int side : {100, 316, 1000}) {
+    rows.push_back(
+        samplerRow("chainDraw/2-states-grid-columns/nodes=" + std::to_string(side * side),
+                   gridByColumns(side), false, true));
   }
   for (int length : {100, 1000, 10000, 100000, 1000000}) {
     rows.push_back(samplerRow("chainDraw/5-states-chain/nodes=" + std::to_string(length),
-                              chain(length, 5), length == 10000));
+                              chain(length, 5), length == 10000, false));
   }
   return rows;
 }

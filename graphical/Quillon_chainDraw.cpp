@@ -1,10 +1,11 @@
 // sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart,
-//                            nodeEdgeList, nSweeps)
+//                            nodeEdgeList, nSweeps[, start])
 //
-// The gateway checks all seven arguments, takes its work buffer (the largest
-// state count of doubles, from host memory), 0-based copies of the three
-// index arrays and its result, and runs the sampler. The caller's arrays are
-// only read.
+// The gateway checks every argument, takes its work buffers (the largest
+// state count of doubles, 0-based copies of the three index arrays and the
+// sweeps' neighbour codes, from host memory) and its result, and runs the
+// sampler: from a drawn start with seven arguments, from `start` with
+// eight. The caller's arrays are only read.
 
 #include "chainDraw.h"
 #include "gatewayChecks.h"
@@ -21,6 +22,7 @@ enum {
   IN_NODE_EDGE_START,
   IN_NODE_EDGE_LIST,
   IN_N_SWEEPS,
+  IN_START,
   IN_END
 };
 enum { OUT_SAMPLE, OUT_END };
@@ -48,11 +50,38 @@ void requireOneEntryPerNode(const mxArray* nStates, int nNodes, const char* node
   }
 }
 
+// start: one 1-based state per node, nNodes x 1 as the result gives it or
+// 1 x nNodes (int32([]) too without nodes), each in 1..nStates(n). Read
+// after nStates has passed its checks.
+const int* startStates(const mxArray* start, int nNodes, const int* nStates) {
+  using namespace quillon;
+  requireInt32(start, "start", "a real int32 array");
+  requireShape(start, "start",
+               hasMatrixShape(start, nNodes, 1) || hasMatrixShape(start, 1, nNodes) ||
+                   (nNodes == 0 && mxIsEmpty(start)),
+               "an int32 vector of one state per node, nNodes x 1 as the result or 1 x nNodes "
+               "(nNodes = %d, the rows of 'nodePot')",
+               nNodes);
+  const int* states = int32Data(start);
+  for (int n = 0; n < nNodes; ++n) {
+    if (states[n] < 1 || states[n] > nStates[n]) {
+      failArgument(
+          "Parameter 'start' has to hold a state from 1 to nStates(n) for every node n; "
+          "start(%d) is %d and nStates(%d) is %d.",
+          n + 1, states[n], n + 1, nStates[n]);
+    }
+  }
+  return states;
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace quillon;
-  requireArgumentCounts(nrhs, IN_END, nlhs, OUT_END);
+  if (nrhs != IN_START && nrhs != IN_END) {
+    failArgument("Seven or eight input arguments required.");
+  }
+  if (nlhs > OUT_END) failArgument("Too many output arguments.");
 
   const mxArray* nodePotArg = prhs[IN_NODE_POT];
   if (!isRealFullDouble(nodePotArg) || !hasMatrixShape(nodePotArg, -1, -1)) {
@@ -98,11 +127,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     failArgument("Parameter 'nStates' has to hold state counts from 1 to maxState (%d).", maxState);
   }
   requireGraphStructure(edgeEnds, nEdges, nodeEdgeStart, nodeEdgeList, nNodes);
+  const int* start = nrhs == IN_END ? startStates(prhs[IN_START], nNodes, nStates) : nullptr;
 
   // The buffer holds the states of one node, so the largest state count
   // bounds it; without sweeps no node is updated and it is not taken. The
   // sampler reads the structure only in its sweeps: without them, or without
-  // nodes, the copies are not taken and stay null.
+  // nodes, the copies and the neighbour codes are not taken and stay null.
   const bool sweeping = nSweeps > 0 && nNodes > 0;
   const int bufferStates = sweeping ? getMaxState(nStates, nNodes) : 0;
   IndexCopy indices[] = {{edgeEnds, static_cast<size_t>(nEdgeEnds), nullptr},
@@ -110,15 +140,19 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                          {nodeEdgeList, static_cast<size_t>(nEdgeEnds), nullptr}};
   void* condProb = nullptr;
   void* copies = nullptr;
+  void* neighbours = nullptr;
   HostBlock blocks[] = {{static_cast<size_t>(bufferStates), sizeof(double), &condProb},
-                        {sweeping ? zeroBasedEntries(indices, 3) : 0, sizeof(int), &copies}};
-  takeLargestFirst(blocks, 2);
+                        {sweeping ? zeroBasedEntries(indices, 3) : 0, sizeof(int), &copies},
+                        {sweeping ? chainNeighbourEntries(nEdges) : 0, sizeof(int), &neighbours}};
+  takeLargestFirst(blocks, 3);
   if (copies != nullptr) fillZeroBasedCopies(indices, 3, static_cast<int*>(copies));
   plhs[OUT_SAMPLE] = mxCreateNumericMatrix(nNodes, 1, mxINT32_CLASS, mxREAL);
 
-  chainDraw(mxGetPr(nodePotArg), mxGetPr(edgePotArg), indices[0].zeroBased, nStates,
-            indices[1].zeroBased, indices[2].zeroBased, nNodes, maxState, nEdges, nSweeps,
-            int32Data(plhs[OUT_SAMPLE]), static_cast<double*>(condProb));
+  chainDrawFrom(mxGetPr(nodePotArg), mxGetPr(edgePotArg), indices[0].zeroBased, nStates,
+                indices[1].zeroBased, indices[2].zeroBased, start, nNodes, maxState, nEdges,
+                nSweeps, int32Data(plhs[OUT_SAMPLE]), static_cast<double*>(condProb),
+                static_cast<int*>(neighbours));
+  if (neighbours != nullptr) mxFree(neighbours);
   if (copies != nullptr) mxFree(copies);
   if (condProb != nullptr) mxFree(condProb);
 }

@@ -21,6 +21,7 @@
 %   quillon_pseudoLik      - Pseudo-likelihood, gradient and Hessian over one parameter vector.
 %   quillon_fit            - Maximum pseudo-likelihood fit: Newton or L-BFGS, L2, l1 budget, errors.
 %   quillon_sample         - Gibbs samples on a graph, optionally seeded.
+%   quillon_decode         - Denoised states: iterated conditional modes, or the mode over samples.
 %
 % Toolkit: l1 problems
 %   quillon_projectL1      - Projection onto the signed (weighted) l1 ball.

@@ -10,6 +10,12 @@ function varargout = Quillon_chainDraw(varargin)
 %   A neighbour numbered below the node already carries its state from the
 %   same sweep.
 %
+%   sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, nStates, nodeEdgeStart, nodeEdgeList, nSweeps, start)
+%   starts from the given state instead and draws nothing for it, so a chain
+%   continues where an earlier call stopped: for the same stream, k sweeps
+%   and then m sweeps from their result equal one call of k + m sweeps, bit
+%   for bit. With nSweeps 0 or less the sample is start itself.
+%
 %   Arguments
 %     nodePot        double, nNodes x maxState: nodePot(n, s) is the potential
 %                    of node n in state s. Its size fixes nNodes and maxState.
@@ -34,6 +40,9 @@ function varargout = Quillon_chainDraw(varargin)
 %                    truncated toward zero it is the number of sweeps (2.9
 %                    runs two). 0 or less runs none, and the sample is the
 %                    initial state.
+%     start          (optional) int32, one state per node, 1..nStates(n): an
+%                    nNodes x 1 column as the result is, or a 1 x nNodes row
+%                    (int32([]) too without nodes). Only read.
 %
 %   Result
 %     sample         int32, nNodes x 1: the state of every node, 1..nStates(n),
@@ -42,7 +51,8 @@ function varargout = Quillon_chainDraw(varargin)
 %   Random numbers
 %     The draws come from the C library's rand() stream of the process, not
 %     from Octave's or MATLAB's own generators: one value r per node for the
-%     initial state (r mod nStates(n)) and one per node update, taken as
+%     initial state (r mod nStates(n)), none when start is given, and one
+%     per node update, taken as
 %     r / (RAND_MAX + 1) in [0, 1). The function never seeds the stream, so
 %     consecutive calls continue it. A node takes the first state whose
 %     running sum of conditional probabilities is strictly greater than the
@@ -64,13 +74,15 @@ function varargout = Quillon_chainDraw(varargin)
 %     several of them.
 %
 %   Errors (identifier Quillon:invalidArgument)
-%     Seven input arguments and at most one output; nodePot a real full double
+%     Seven or eight input arguments and at most one output; nodePot a real full double
 %     matrix; edgePot a real full double array of the size above; edgeEnds,
 %     nStates, nodeEdgeStart and nodeEdgeList real int32 arrays of the sizes
 %     and values above, forming a consistent graph (every edge listed once under
 %     each of its ends); nSweeps as above with a finite value that fits 32
 %     bits (char, cell, struct, function handle, complex and sparse values are
-%     refused). A message about a class names the class passed.
+%     refused); start a real int32 vector of nNodes entries, each from 1 to
+%     its node's nStates (the message names the first node outside). A
+%     message about a class names the class passed.
 %
 %   Example:
 %     % Two nodes joined by one edge: node 1 can only be in state 1 and node 2
@@ -80,6 +92,12 @@ function varargout = Quillon_chainDraw(varargin)
 %     edgeEnds = int32([1 2]);
 %     sample = Quillon_chainDraw(nodePot, edgePot, edgeEnds, int32([2 2]), ...
 %                                int32([1 2 3]), int32([1 1]), 1)   % [1; 2]
+%     % A chain continued from its end: 3 sweeps, then 4 more from there,
+%     % are the 7 sweeps of one call for the same seed.
+%     G = {edgePot * 2, int32([1 2]), int32([2 2]), int32([1 2 3]), int32([1 1])};
+%     Quillon_seedDraws(5); whole = Quillon_chainDraw(ones(2, 2), G{:}, 7);
+%     Quillon_seedDraws(5); part = Quillon_chainDraw(ones(2, 2), G{:}, 3);
+%     isequal(Quillon_chainDraw(ones(2, 2), G{:}, 4, part), whole)   % true
 %
 %   See also Quillon_condLikCurv, Quillon_linkCovariates.
   quillon_notBuilt(mfilename('fullpath'));

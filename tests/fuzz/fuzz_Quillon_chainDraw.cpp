@@ -29,6 +29,12 @@ void buildStructuredCall(Reader& in, FuzzCall& call) {
                g.nodeEdgeStart,
                g.nodeEdgeList,
                newScalar(in.flag() ? in.below(4) : fuzzDouble(in))};
+  // The start form: one state per node, mostly within each node's range
+  // (states 1..maxState), as a column or a row.
+  if (in.flag()) {
+    call.args.push_back(in.flag() ? indexArray(in, {nNodes, 1}, 1, maxState)
+                                  : indexArray(in, {1, nNodes}, 1, maxState));
+  }
   spoilOne(in, call.args);
   boundSweeps(call.args[6]);
 }

@@ -496,8 +496,133 @@ TEST(ChainDrawGateway, RejectsBadArgumentsUnchanged) {
   PathArguments args;
   std::vector<mxArray*> six = args.all();
   six.pop_back();
-  expectRejected(kName, 1, six, "Seven input arguments required.");
+  expectRejected(kName, 1, six, "Seven or eight input arguments required.");
+  std::vector<mxArray*> nine = args.all();
+  nine.push_back(args.arrays(newInt32({3, 1}, {1, 1, 1})));
+  nine.push_back(args.arrays(newScalar(1)));
+  expectRejected(kName, 1, nine, "Seven or eight input arguments required.");
   expectRejected(kName, 2, args.all(), "Too many output arguments.");
+}
+
+// The eighth argument, a start state, is refused for its class, its size
+// and any state outside its node's 1..nStates(n) (the path's nodes have 2,
+// 3 and 2 states), with every argument left as it was.
+TEST(ChainDrawGateway, RejectsBadStartUnchanged) {
+  struct Case {
+    mxArray* (*make)();
+    const char* message;
+  } cases[] = {
+      {[] {
+         return newDouble({3, 1}, {1, 1, 1});
+       },
+       "Parameter 'start' has to be a real int32 array; it is a 3 x 1 double array."},
+      {[] {
+         return newArray(mxINT32_CLASS, {3, 1}, true);
+       },
+       "'start' has to be a real int32 array; it is a 3 x 1 complex int32 array."},
+      {[] {
+         return newArray(mxUINT8_CLASS, {3, 1});
+       },
+       "'start' has to be a real int32 array; it is a 3 x 1 uint8 array."},
+      {[] {
+         return newArray(mxCELL_CLASS, {3, 1});
+       },
+       "'start' has to be a real int32 array; it is a 3 x 1 cell array."},
+      {[] {
+         return newInt32({2, 1}, {1, 1});
+       },
+       "Parameter 'start' has to be an int32 vector of one state per node, nNodes x 1 as the "
+       "result or 1 x nNodes (nNodes = 3, the rows of 'nodePot'); it is 2 x 1."},
+      {[] {
+         return newInt32({4, 1}, {1, 1, 1, 1});
+       },
+       "'start' has to be an int32 vector"},
+      {[] {
+         return newInt32({3, 2}, {1, 1, 1, 1, 1, 1});
+       },
+       "it is 3 x 2."},
+      {[] {
+         return newArray(mxINT32_CLASS, {0, 0});
+       },
+       "it is 0 x 0."},
+      {[] {
+         return newInt32({1, 1, 3}, {1, 1, 1});
+       },
+       "it is 1 x 1 x 3."},
+      {[] {
+         return newInt32({3, 1}, {0, 1, 1});
+       },
+       "Parameter 'start' has to hold a state from 1 to nStates(n) for every node n; start(1) is "
+       "0 and nStates(1) is 2."},
+      {[] {
+         return newInt32({3, 1}, {1, 4, 1});
+       },
+       "start(2) is 4 and nStates(2) is 3."},
+      {[] {
+         return newInt32({1, 3}, {2, 3, 3});
+       },
+       "start(3) is 3 and nStates(3) is 2."},
+      {[] {
+         return newInt32({3, 1}, {1, -2147483647 - 1, 1});
+       },
+       "start(2) is -2147483648"},
+  };
+  for (const Case& c : cases) {
+    PathArguments args;
+    std::vector<mxArray*> inputs = args.all();
+    inputs.push_back(args.arrays(c.make()));
+    expectRejected(kName, 1, inputs, c.message);
+  }
+}
+
+// From a given start the call draws nothing for it: k sweeps and then m
+// sweeps from their result are the k + m sweeps of one call, bit for bit,
+// with the same draws consumed, for column and row starts and for m = 0.
+TEST(ChainDrawGateway, ContinuedChainEqualsOneCall) {
+  const int splits[][2] = {{0, 3}, {1, 4}, {3, 0}, {2, 2}, {5, 1}};
+  for (const auto& split : splits) {
+    for (bool row : {false, true}) {
+      PathArguments args;
+      const int used = 3 * (1 + split[0] + split[1]);
+      const std::vector<int> r = streamFrom(2718, used + 1);
+      args.nSweeps = args.arrays(newScalar(split[0] + split[1]));
+      Outcome whole = callDeliverable(kName, 1, args.all());
+      ASSERT_FALSE(whole.result.failed) << whole.result.message;
+      EXPECT_EQ(std::rand(), r[used]);
+
+      std::srand(2718);
+      args.nSweeps = args.arrays(newScalar(split[0]));
+      Outcome first = callDeliverable(kName, 1, args.all());
+      ASSERT_FALSE(first.result.failed) << first.result.message;
+      std::vector<int> middle = int32sOf(first[0]);
+      mxArray* start = args.arrays(newInt32({row ? 1 : 3, row ? 3 : 1}, middle));
+      std::vector<mxArray*> inputs = args.all();
+      inputs[6] = args.arrays(newScalar(split[1]));
+      inputs.push_back(start);
+      Outcome second = callDeliverable(kName, 1, inputs);
+      ASSERT_FALSE(second.result.failed) << second.result.message;
+      EXPECT_EQ(int32sOf(second[0]), int32sOf(whole[0]))
+          << split[0] << " + " << split[1] << " sweeps";
+      EXPECT_EQ(dimsOf(second[0]), (std::vector<int>{3, 1}));
+      EXPECT_EQ(std::rand(), r[used]) << "the same draws in all";
+      EXPECT_EQ(int32sOf(start), middle) << "start is only read";
+    }
+  }
+}
+
+// Without sweeps the result is the start itself, and no draw is taken.
+TEST(ChainDrawGateway, StartWithoutSweepsIsTheResult) {
+  for (double nSweeps : {0.0, -2.0, 0.7}) {
+    PathArguments args;
+    std::vector<mxArray*> inputs = args.all();
+    inputs[6] = args.arrays(newScalar(nSweeps));
+    inputs.push_back(args.arrays(newInt32({3, 1}, {2, 3, 1})));
+    const std::vector<int> r = streamFrom(5, 1);
+    Outcome out = callDeliverable(kName, 1, inputs);
+    ASSERT_FALSE(out.result.failed) << out.result.message;
+    EXPECT_EQ(int32sOf(out[0]), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(std::rand(), r[0]) << "no draw";
+  }
 }
 
 // One array may stand for several index arguments: each is only read. Here

@@ -441,5 +441,176 @@ TEST(ChainDraw, FiveStateChainGivesTheStatesOfThePlainLoops) {
   EXPECT_EQ(nextExpected, std::rand());
 }
 
+// Models whose potentials exceed the caches take the sweeps that prefetch:
+// a 2-state grid of 300 x 300 nodes (7 MB of potentials) and a 5-state
+// chain of 30000 nodes (7 MB), both ways of reading the graph, against the
+// plain loops.
+TEST(ChainDraw, LargeModelsGiveTheStatesOfThePlainLoops) {
+  struct Shape {
+    int nNodes, k;
+    std::vector<int> edgeEnds;
+  };
+  std::vector<Shape> shapes(2);
+  const int side = 300;
+  shapes[0] = {side * side, 2, {}};
+  std::vector<int> first, second;
+  for (int c = 0; c < side; ++c) {
+    for (int r = 0; r < side; ++r) {
+      if (r + 1 < side) first.push_back(r + side * c), second.push_back(r + 1 + side * c);
+      if (c + 1 < side) first.push_back(r + side * c), second.push_back(r + side * (c + 1));
+    }
+  }
+  shapes[0].edgeEnds = first;
+  shapes[0].edgeEnds.insert(shapes[0].edgeEnds.end(), second.begin(), second.end());
+  shapes[1] = {30000, 5, {}};
+  for (int e = 0; e + 1 < 30000; ++e) shapes[1].edgeEnds.push_back(e);
+  for (int e = 0; e + 1 < 30000; ++e) shapes[1].edgeEnds.push_back(e + 1);
+  std::mt19937 generator(12);
+  std::uniform_real_distribution<double> uniform(0.1, 4.0);
+  for (const Shape& shape : shapes) {
+    const int nEdges = static_cast<int>(shape.edgeEnds.size() / 2), k = shape.k;
+    const test::NodeEdgeLists lists = test::nodeEdgeLists(shape.edgeEnds, shape.nNodes);
+    std::vector<double> nodePot(static_cast<size_t>(shape.nNodes) * k),
+        edgePot(static_cast<size_t>(nEdges) * k * k);
+    for (double& p : nodePot) p = uniform(generator);
+    for (double& p : edgePot) p = uniform(generator);
+    const std::vector<int> nStates(static_cast<size_t>(shape.nNodes), k);
+    std::vector<int> expected(static_cast<size_t>(shape.nNodes)), actual(expected);
+    std::vector<double> work(static_cast<size_t>(k));
+    std::vector<int> codes(chainNeighbourEntries(nEdges));
+    std::srand(5);
+    referenceChainDraw(nodePot.data(), edgePot.data(), shape.edgeEnds.data(), nStates.data(),
+                       lists.start.data(), lists.list.data(), shape.nNodes, k, nEdges, 3,
+                       expected.data(), work.data());
+    const int nextExpected = std::rand();
+    for (bool withCodes : {false, true}) {
+      std::srand(5);
+      chainDrawFrom(nodePot.data(), edgePot.data(), shape.edgeEnds.data(), nStates.data(),
+                    lists.start.data(), lists.list.data(), nullptr, shape.nNodes, k, nEdges, 3,
+                    actual.data(), work.data(), withCodes ? codes.data() : nullptr);
+      EXPECT_EQ(expected, actual) << k << " states, codes " << withCodes;
+      EXPECT_EQ(nextExpected, std::rand());
+    }
+  }
+}
+
+// A random multigraph with self-loops, 1 to 5 states and some zero, NaN and
+// infinite potentials, in the kernel's 0-based layout.
+struct RandomModel {
+  int nNodes, maxState, nEdges;
+  std::vector<int> nStates, edgeEnds;
+  test::NodeEdgeLists lists;
+  std::vector<double> nodePot, edgePot;
+
+  explicit RandomModel(std::mt19937& generator) {
+    nNodes = 1 + static_cast<int>(generator() % 40);
+    maxState = 1 + static_cast<int>(generator() % 5);
+    nStates.resize(static_cast<size_t>(nNodes));
+    for (int& k : nStates) k = 1 + static_cast<int>(generator() % maxState);
+    nEdges = static_cast<int>(generator() % (2 * nNodes + 1));
+    edgeEnds.resize(static_cast<size_t>(2 * nEdges));
+    for (int& v : edgeEnds) v = static_cast<int>(generator() % nNodes);
+    lists = test::nodeEdgeLists(edgeEnds, nNodes);
+    std::uniform_real_distribution<double> uniform(0.0, 3.0);
+    nodePot.resize(static_cast<size_t>(nNodes * maxState));
+    edgePot.resize(static_cast<size_t>(maxState * maxState * nEdges));
+    for (double& p : nodePot) p = generator() % 9 == 0 ? 0.0 : uniform(generator);
+    for (double& p : edgePot) {
+      const unsigned kind = generator() % 31;
+      p = kind == 0 ? 0.0 : kind == 1 ? kNaN : kind == 2 ? kInf : uniform(generator);
+    }
+  }
+
+  // chainDrawFrom from `start` (null: drawn), with or without the neighbour
+  // workspace; the sample and the rand() value after the call.
+  std::pair<std::vector<int>, int> draw(const int* start, int nSweeps, bool withCodes) const {
+    std::vector<int> sample(static_cast<size_t>(nNodes), -7);
+    std::vector<double> work(static_cast<size_t>(maxState), kNaN);
+    std::vector<int> codes(chainNeighbourEntries(nEdges), 12345);
+    chainDrawFrom(nodePot.data(), edgePot.data(), edgeEnds.data(), nStates.data(),
+                  lists.start.data(), lists.list.data(), start, nNodes, maxState, nEdges, nSweeps,
+                  sample.data(), work.data(), withCodes ? codes.data() : nullptr);
+    return {sample, std::rand()};
+  }
+};
+
+// A chain of k + m sweeps in one call against k sweeps and then m sweeps
+// from their sample: the same states and the same draws, bit for bit, with
+// and without the neighbour workspace, and the same as chainDraw.
+TEST(ChainDraw, ContinuedChainEqualsOneCall) {
+  std::mt19937 generator(2026);
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    const RandomModel model(generator);
+    const int k = static_cast<int>(generator() % 5), m = static_cast<int>(generator() % 5);
+    const unsigned seed = 500 + static_cast<unsigned>(trial);
+    std::srand(seed);
+    const auto whole = model.draw(nullptr, k + m, trial % 2 == 0);
+    for (bool withCodes : {false, true}) {
+      std::srand(seed);
+      const std::vector<int> middle = model.draw(nullptr, k, withCodes).first;
+      std::srand(seed);  // the stream where the first call left it: past its draws
+      for (int i = 0; i < model.nNodes * (1 + k); ++i) std::rand();
+      const auto rest = model.draw(middle.data(), m, withCodes);
+      EXPECT_EQ(rest.first, whole.first) << k << " + " << m << " sweeps";
+      EXPECT_EQ(rest.second, whole.second) << "the same draws";
+    }
+    std::vector<int> plain(static_cast<size_t>(model.nNodes));
+    std::vector<double> work(static_cast<size_t>(model.maxState));
+    std::srand(seed);
+    chainDraw(model.nodePot.data(), model.edgePot.data(), model.edgeEnds.data(),
+              model.nStates.data(), model.lists.start.data(), model.lists.list.data(), model.nNodes,
+              model.maxState, model.nEdges, k + m, plain.data(), work.data());
+    EXPECT_EQ(plain, whole.first);
+    EXPECT_EQ(std::rand(), whole.second);
+  }
+}
+
+// The start may be the sample itself, continued in place; without sweeps
+// the sample is the start and no rand() is taken.
+TEST(ChainDraw, StartInPlaceAndWithoutSweeps) {
+  Model model({2, 3, 2}, 3, {{0, 1}, {1, 2}});
+  model.node(0, 0) = 2;
+  model.edge(1, 2, 1) = 0.25;
+  std::vector<int> edgeEnds = {0, 1, 1, 2};
+  const test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, 3);
+  std::vector<double> work(3);
+  std::vector<int> codes(4);
+  auto run = [&](const int* start, int nSweeps, int* sample) {
+    chainDrawFrom(model.nodePot.data(), model.edgePot.data(), edgeEnds.data(), model.nStates.data(),
+                  lists.start.data(), lists.list.data(), start, 3, 3, 2, nSweeps, sample,
+                  work.data(), codes.data());
+  };
+  std::vector<int> start = {2, 3, 1}, separate(3), inPlace = start;
+  std::srand(8);
+  run(start.data(), 6, separate.data());
+  std::srand(8);
+  run(inPlace.data(), 6, inPlace.data());
+  EXPECT_EQ(inPlace, separate);
+  for (int nSweeps : {0, -4}) {
+    const std::vector<int> r = streamFrom(3, 1);
+    std::vector<int> sample(3, -1);
+    run(start.data(), nSweeps, sample.data());
+    EXPECT_EQ(sample, start);
+    EXPECT_EQ(std::rand(), r[0]) << "no draw";
+  }
+}
+
+// The codes of a path 0 - 1 - 2 with a self-loop at 2 and an edge listed
+// from its second end: the second end for a first end, ~first otherwise.
+TEST(ChainDraw, NeighbourCodesFollowTheNeighbourRule) {
+  const std::vector<int> edgeEnds = {0, 2, 2, 1, 1, 2};  // edges (0,1), (2,1), (2,2)
+  const test::NodeEdgeLists lists = test::nodeEdgeLists(edgeEnds, 3);
+  std::vector<int> codes(6, 99);
+  internal::fillNeighbourCodes(edgeEnds.data(), lists.start.data(), lists.list.data(), 3, 3,
+                               codes.data());
+  // Node 0: edge 0 as first end (1). Node 1: edge 0 as second end (~0),
+  // edge 1 as second end (~2). Node 2: edge 1 as first end (1), the loop (2).
+  EXPECT_EQ(lists.list, (std::vector<int>{0, 0, 1, 1, 2}));
+  EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 5),
+            (std::vector<int>{1, ~0, ~2, 1, 2}));
+  EXPECT_EQ(codes[5], 99) << "entries past the list are not written";
+}
+
 }  // namespace
 }  // namespace quillon

@@ -3,11 +3,16 @@ function opts = quillon_chainOptions(pairs, nNodes, maxState, caller, names)
 %
 %   opts = quillon_chainOptions(pairs, nNodes, maxState, caller, names)
 %   reads the pairs whose names are in names (of 'samples', 'seed',
-%   'nStates', 'layout') into opts.samples (default 1), opts.seed ([]: none
-%   given), opts.nStates (int32 nNodes x 1; default maxState everywhere) and
-%   opts.layout ([]). caller starts every message. With a seed the chain
-%   count is bounded by what quillon_parSeeds derives seeds for.
-  opts = struct('samples', 1, 'seed', [], 'nStates', [], 'layout', []);
+%   'nStates', 'layout', 'start', 'burnIn', 'thin') into opts.samples
+%   (default 1), opts.seed ([]: none given), opts.nStates (int32 nNodes x 1;
+%   default maxState everywhere), opts.layout ([]), opts.start ([] or the
+%   int32 of whole numbers given; its size and ranges are the caller's and
+%   Quillon_chainDraw's to check), opts.burnIn and opts.thin ([]: not
+%   given; whole numbers, thin at least 1). caller starts every message.
+%   With a seed the chain count is bounded by what quillon_parSeeds derives
+%   seeds for.
+  opts = struct('samples', 1, 'seed', [], 'nStates', [], 'layout', [], 'start', [], ...
+                'burnIn', [], 'thin', []);
   list = sprintf('''%s'', ', names{:});
   list = list(1:end - 2);
   if mod(numel(pairs), 2) ~= 0
@@ -40,6 +45,23 @@ function opts = quillon_chainOptions(pairs, nNodes, maxState, caller, names)
         opts.nStates = value;
       case 'layout'
         opts.layout = value;
+      case 'start'
+        if ~(isnumeric(value) && isreal(value) && ~issparse(value) && ~isempty(value) && ...
+             all(value(:) == fix(value(:))))
+          error('Quillon:invalidArgument', ['%s: Option ''start'' has to hold whole ' ...
+                'numbers, one state per node (a full numeric array); it is %s.'], caller, ...
+                quillon_describe(value));
+        end
+        opts.start = int32(value);
+      case {'burnIn', 'thin'}
+        least = double(strcmp(name, 'thin'));
+        if ~(isnumeric(value) && isreal(value) && isscalar(value) && ~issparse(value) && ...
+             value >= least && value == fix(value) && value <= 2147483647)
+          error('Quillon:invalidArgument', ['%s: Option ''%s'' has to be a whole number ' ...
+                'of sweeps from %d to 2^31 - 1; it is %s.'], caller, name, least, ...
+                quillon_describe(value));
+        end
+        opts.(name) = double(value);
     end
   end
   if ~isempty(opts.seed) && opts.samples > 4294967295
