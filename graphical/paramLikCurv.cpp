@@ -60,24 +60,46 @@ void runTasks(int nTasks, int threads, void (*task)(void*, int, int), void* cont
 // 1/(1+t) and the smaller t/(1+t), and -log P(label) = max(d, 0) + log1p(t)
 // for label 0 (max(-d, 0) + log1p(t) for label 1): no exponential can
 // overflow. A NaN d fails every comparison and gives NaN throughout.
-TermValue termValue(double a0, double a1, int label) {
+// log1p(t) is formed as log(u) * t / (u - 1) with u = 1 + t (t itself when
+// u rounds to 1), accurate to a few units in the last place and at a
+// fraction of the cost of the library's log1p.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((always_inline))
+#endif
+inline TermValue
+termValueInline(double a0, double a1, int label) {
   const double d = a1 - a0;
   const double t = std::exp(-std::fabs(d));
-  const double big = 1.0 / (1.0 + t);
+  const double u = 1.0 + t;
+  const double big = 1.0 / u;
   const double small = t * big;
   const double excess = label == 0 ? (d > 0 ? d : 0.0) : (d < 0 ? -d : 0.0);
+  const double logU = u == 1.0 ? t : std::log(u) * (t / (u - 1.0));
   TermValue v;
-  v.minusLogP = excess + std::log1p(t);
+  v.minusLogP = excess + logU;
   v.p0 = d > 0 ? small : big;
   v.p1 = d > 0 ? big : small;
   return v;
 }
+
+TermValue termValue(double a0, double a1, int label) { return termValueInline(a0, a1, label); }
 
 }  // namespace internal
 
 namespace {
 
 using paramLik::kBlockInstances;
+
+// On x86-64 Linux with GCC the two passes are also compiled for AVX2 and the
+// loader picks the version the processor runs. The lane loops are written
+// with their partial sums spelled out and no product is fused with an
+// addition (AVX2 without FMA), so both versions give the same bits.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(QUILLON_NO_CLONES)
+#define QUILLON_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUILLON_LANES
+#endif
 
 // Instances per chunk of the curvature pass, nodes per curvature task,
 // column blocks per assembly task.
@@ -126,26 +148,90 @@ inline int neighbourOf(const Call& c, int e, int n) {
   return a == n ? c.secondEnd[e] : a;
 }
 
-// sum of a[l]*b[l] over L lanes in four interleaved partial sums, added in
-// a fixed order: the products' order never depends on anything but L.
+// Four consecutive lanes as one value: the partial sums of lanes l mod 4
+// side by side. GCC and clang lower it to the vector width of the target
+// (two SSE2 halves, or one AVX2 register); elsewhere it is a plain array.
+#if defined(__GNUC__) || defined(__clang__)
+// These helpers are internal and always inlined: the note that a 32-byte
+// vector is passed differently with and without AVX concerns no interface.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+typedef double Lanes4 __attribute__((vector_size(32)));
+inline Lanes4 load4(const double* p) {
+  Lanes4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline Lanes4 zero4() { return Lanes4{0, 0, 0, 0}; }
+#else
+struct Lanes4 {
+  double v[4];
+  double operator[](int k) const { return v[k]; }
+  Lanes4& operator+=(const Lanes4& o) {
+    for (int k = 0; k < 4; ++k) v[k] += o.v[k];
+    return *this;
+  }
+};
+inline Lanes4 operator*(const Lanes4& a, const Lanes4& b) {
+  Lanes4 r;
+  for (int k = 0; k < 4; ++k) r.v[k] = a.v[k] * b.v[k];
+  return r;
+}
+inline Lanes4 load4(const double* p) {
+  Lanes4 v;
+  std::memcpy(v.v, p, sizeof v.v);
+  return v;
+}
+inline Lanes4 zero4() { return Lanes4{{0, 0, 0, 0}}; }
+#endif
+
+// The four partial sums added in a fixed order.
+inline double total4(const Lanes4& s) { return (s[0] + s[1]) + (s[2] + s[3]); }
+
+// sum of a[l]*b[l] over L lanes in four interleaved partial sums (lanes l
+// mod 4; the lanes past a multiple of four in a fifth), added in a fixed
+// order: the products' order never depends on anything but L.
 inline double laneDot(const double* a, const double* b, size_t L) {
-  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  Lanes4 s = zero4();
+  size_t l = 0;
+  for (; l + 4 <= L; l += 4) s += load4(a + l) * load4(b + l);
+  double tail = 0.0;
+  for (; l < L; ++l) tail += a[l] * b[l];
+  return total4(s) + tail;
+}
+
+// The four sums a_r . b_c (r, c in 0, 1) over L lanes, as laneDot forms
+// each: one load per product, where four laneDots take two.
+inline void laneDot2x2(const double* a0, const double* a1, const double* b0, const double* b1,
+                       size_t L, double out[4]) {
+  Lanes4 s00 = zero4(), s01 = zero4(), s10 = zero4(), s11 = zero4();
   size_t l = 0;
   for (; l + 4 <= L; l += 4) {
-    s0 += a[l] * b[l];
-    s1 += a[l + 1] * b[l + 1];
-    s2 += a[l + 2] * b[l + 2];
-    s3 += a[l + 3] * b[l + 3];
+    const Lanes4 x0 = load4(a0 + l), x1 = load4(a1 + l), y0 = load4(b0 + l), y1 = load4(b1 + l);
+    s00 += x0 * y0;
+    s01 += x0 * y1;
+    s10 += x1 * y0;
+    s11 += x1 * y1;
   }
-  for (; l < L; ++l) s0 += a[l] * b[l];
-  return (s0 + s1) + (s2 + s3);
+  double t00 = 0, t01 = 0, t10 = 0, t11 = 0;
+  for (; l < L; ++l) {
+    t00 += a0[l] * b0[l];
+    t01 += a0[l] * b1[l];
+    t10 += a1[l] * b0[l];
+    t11 += a1[l] * b1[l];
+  }
+  out[0] = total4(s00) + t00;
+  out[1] = total4(s01) + t01;
+  out[2] = total4(s10) + t10;
+  out[3] = total4(s11) + t11;
 }
 
 // One block of instances i0 to i0+L-1, node by node, the instances as lanes
 // (every feature read is a run of L consecutive doubles): the block's
 // objective into slot[0], its gradient into slot[1..params]; with the
 // curvature, p0*p1 of every term into the term weights.
-void blockTask(void* context, int t, int) {
+QUILLON_LANES void blockTask(void* context, int t, int) {
   const Call& c = *static_cast<const Call*>(context);
   const size_t block = c.waveStart + static_cast<size_t>(t);
   const size_t i0 = block * kBlockInstances;
@@ -190,7 +276,7 @@ void blockTask(void* context, int t, int) {
       }
     }
     for (size_t l = 0; l < L; ++l) {
-      const internal::TermValue v = internal::termValue(a0[l], a1[l], yn[l]);
+      const internal::TermValue v = internal::termValueInline(a0[l], a1[l], yn[l]);
       objective += v.minusLogP;
       p0[l] = v.p0;
       p1[l] = v.p1;
@@ -231,7 +317,7 @@ size_t statisticSize(const Call& c, int n) {
 
 // The node's curvature, sum over all instances of p0*p1 times the outer
 // product of its statistic, into its square of the node curvature.
-void nodeCurvatureTask(void* context, int t, int worker) {
+QUILLON_LANES void nodeCurvatureTask(void* context, int t, int worker) {
   const Call& c = *static_cast<const Call*>(context);
   const int nNodes = static_cast<int>(c.nn);
   const int nBegin = t * kNodesPerTask;
@@ -270,9 +356,23 @@ void nodeCurvatureTask(void* context, int t, int worker) {
       for (size_t col = 0; col < D; ++col) {
         for (size_t l = 0; l < L; ++l) W[kChunk * col + l] = w[l] * V[kChunk * col + l];
       }
-      for (size_t c2 = 0; c2 < D; ++c2) {
+      // The upper triangle in 2 x 2 tiles (the lower half of a diagonal
+      // tile is formed too and overwritten below), a last odd column alone.
+      const size_t evenD = D - D % 2;
+      for (size_t c2 = 0; c2 < evenD; c2 += 2) {
         const double* const w2 = W + kChunk * c2;
-        for (size_t c1 = 0; c1 <= c2; ++c1) C[c1 + D * c2] += laneDot(V + kChunk * c1, w2, L);
+        for (size_t c1 = 0; c1 <= c2; c1 += 2) {
+          double t[4];
+          laneDot2x2(V + kChunk * c1, V + kChunk * (c1 + 1), w2, w2 + kChunk, L, t);
+          C[c1 + D * c2] += t[0];
+          C[c1 + D * (c2 + 1)] += t[1];
+          C[c1 + 1 + D * c2] += t[2];
+          C[c1 + 1 + D * (c2 + 1)] += t[3];
+        }
+      }
+      if (evenD < D) {
+        const double* const w2 = W + kChunk * evenD;
+        for (size_t c1 = 0; c1 < D; ++c1) C[c1 + D * evenD] += laneDot(V + kChunk * c1, w2, L);
       }
     }
     for (size_t c2 = 0; c2 < D; ++c2) {
