@@ -22,13 +22,15 @@ const int kEdgeFeatures = 10;
 const int kSide = 32;
 
 struct Grid {
+  int nInstances = kInstances;
   int nNodes = 0, nEdges = 0;
   std::vector<int> edgeEnds, nodeEdgeStart, nodeEdgeList, labels;
   std::vector<double> nodeFeatures, edgeFeatures;
 };
 
-Grid grid(int side) {
+Grid grid(int side, int nInstances = kInstances) {
   Grid g;
+  g.nInstances = nInstances;
   g.nNodes = side * side;
   std::vector<int> first, second;
   for (int r = 0; r < side; ++r) {
@@ -53,16 +55,16 @@ Grid grid(int side) {
   }
   std::mt19937 generator(11);
   std::uniform_real_distribution<double> feature(-1.0, 1.0);
-  g.labels.resize(static_cast<size_t>(kInstances) * g.nNodes);
+  g.labels.resize(static_cast<size_t>(g.nInstances) * g.nNodes);
   for (int& y : g.labels) y = static_cast<int>(generator() % 2);
-  g.nodeFeatures.resize(static_cast<size_t>(kInstances) * kNodeFeatures * g.nNodes);
-  g.edgeFeatures.resize(static_cast<size_t>(kInstances) * kEdgeFeatures * g.nEdges);
+  g.nodeFeatures.resize(static_cast<size_t>(g.nInstances) * kNodeFeatures * g.nNodes);
+  g.edgeFeatures.resize(static_cast<size_t>(g.nInstances) * kEdgeFeatures * g.nEdges);
   for (double& v : g.nodeFeatures) v = feature(generator);
   for (double& v : g.edgeFeatures) v = feature(generator);
   return g;
 }
 
-double terms(const Grid& g) { return static_cast<double>(kInstances) * g.nNodes; }
+double terms(const Grid& g) { return static_cast<double>(g.nInstances) * g.nNodes; }
 
 // One call's workspace and results, as the gateway takes them.
 struct Call {
@@ -82,7 +84,7 @@ std::unique_ptr<Call> prepare(const Grid& g, int tied, bool curvature, int threa
                                    static_cast<size_t>(kEdgeFeatures) * g.nEdges;
   c->theta.resize(params);
   for (size_t k = 0; k < params; ++k) c->theta[k] = 0.3 * std::sin(0.1 * k);
-  c->problem = {kInstances,
+  c->problem = {g.nInstances,
                 kNodeFeatures,
                 g.nNodes,
                 kEdgeFeatures,
@@ -174,6 +176,14 @@ std::vector<quillon::bench::Row> rows() {
            [=](benchmark::State& s) { runKernel(s, *g, tied, false, t); }});
     }
     rows.push_back(threads);
+    // The same kernel on an 8 x 8 grid of 32 instances, whose 0.4 MB of
+    // features stay in the core's cache: what the arithmetic alone costs.
+    const auto small = std::make_shared<const Grid>(grid(8, 32));
+    rows.push_back(
+        {"paramLikCurv/8x8/32/" + layout + "/in cache",
+         {{"kernel [f,g] 1 thread",
+           [=](benchmark::State& s) { runKernel(s, *small, tied, false, 1); }},
+          {"streaming read", [=](benchmark::State& s) { runStreamingRead(s, *small); }}}});
     for (int t : {1, 15}) {
       rows.push_back(
           {"paramLikCurv/" + size + "/" + layout + "/curvature/" + std::to_string(t) + "threads",
