@@ -14,6 +14,13 @@
 #include "paramLikCurv.h"
 #include "rounds.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
 namespace {
 
 const int kInstances = 800;
@@ -130,6 +137,48 @@ std::unique_ptr<Call> prepare(const Grid& g, int tied, bool curvature, int threa
   return c;
 }
 
+// The features copied to memory the system is asked to back by 2 MB pages
+// (Linux, transparent huge pages on request): the kernel's strided runs then
+// stay within a few pages, where on 4 KB pages each run is a page of its own.
+struct HugeCopy {
+  double* data = nullptr;
+  size_t bytes = 0;
+  HugeCopy(const std::vector<double>& v) {
+#if defined(__linux__)
+    const size_t page = size_t(2) << 20;
+    bytes = (v.size() * sizeof(double) + page - 1) / page * page;
+    void* p = std::aligned_alloc(page, bytes);
+    if (p == nullptr) return;
+    madvise(p, bytes, MADV_HUGEPAGE);
+    std::memcpy(p, v.data(), v.size() * sizeof(double));
+    data = static_cast<double*>(p);
+#else
+    (void)v;
+#endif
+  }
+  ~HugeCopy() { std::free(data); }
+  HugeCopy(const HugeCopy&) = delete;
+  HugeCopy& operator=(const HugeCopy&) = delete;
+};
+
+void runKernelOnHugePages(benchmark::State& state, const Grid& g, int tied) {
+  std::unique_ptr<Call> c = prepare(g, tied, false, 1);
+  HugeCopy x(g.nodeFeatures), z(g.edgeFeatures);
+  if (x.data == nullptr || z.data == nullptr) {
+    state.SkipWithError("no aligned memory for the copies");
+    return;
+  }
+  c->problem.nodeFeatures = x.data;
+  c->problem.edgeFeatures = z.data;
+  quillon::paramLikCurv(c->problem, c->sums, c->ws);
+  for (auto _ : state) {
+    quillon::paramLikCurv(c->problem, c->sums, c->ws);
+    benchmark::DoNotOptimize(c->sums.objective);
+    benchmark::ClobberMemory();
+  }
+  quillon::bench::reportPerUnit(state, terms(g));
+}
+
 void runKernel(benchmark::State& state, const Grid& g, int tied, bool curvature, int threads) {
   std::unique_ptr<Call> c = prepare(g, tied, curvature, threads);
   quillon::paramLikCurv(c->problem, c->sums, c->ws);  // pages faulted in
@@ -168,7 +217,9 @@ std::vector<quillon::bench::Row> rows() {
     rows.push_back(
         {"paramLikCurv/" + size + "/" + layout + "/floor",
          {{"kernel [f,g] 1 thread", [=](benchmark::State& s) { runKernel(s, *g, tied, false, 1); }},
-          {"streaming read", [=](benchmark::State& s) { runStreamingRead(s, *g); }}}});
+          {"streaming read", [=](benchmark::State& s) { runStreamingRead(s, *g); }},
+          {"kernel [f,g] 1 thread, features on 2 MB pages",
+           [=](benchmark::State& s) { runKernelOnHugePages(s, *g, tied); }}}});
     quillon::bench::Row threads{"paramLikCurv/" + size + "/" + layout + "/threads", {}};
     for (int t : {1, 2, 4, 8, 12, 15}) {
       threads.contenders.push_back(
