@@ -193,11 +193,11 @@ inline double total4(const Lanes4& s) { return (s[0] + s[1]) + (s[2] + s[3]); }
 // mod 4; the lanes past a multiple of four in a fifth), added in a fixed
 // order: the products' order never depends on anything but L.
 inline double laneDot(const double* a, const double* b, size_t L) {
+  const size_t full = L - L % 4;
   Lanes4 s = zero4();
-  size_t l = 0;
-  for (; l + 4 <= L; l += 4) s += load4(a + l) * load4(b + l);
+  for (size_t l = 0; l < full; l += 4) s += load4(a + l) * load4(b + l);
   double tail = 0.0;
-  for (; l < L; ++l) tail += a[l] * b[l];
+  for (size_t l = full; l < L; ++l) tail += a[l] * b[l];
   return total4(s) + tail;
 }
 
@@ -205,9 +205,9 @@ inline double laneDot(const double* a, const double* b, size_t L) {
 // each: one load per product, where four laneDots take two.
 inline void laneDot2x2(const double* a0, const double* a1, const double* b0, const double* b1,
                        size_t L, double out[4]) {
+  const size_t full = L - L % 4;
   Lanes4 s00 = zero4(), s01 = zero4(), s10 = zero4(), s11 = zero4();
-  size_t l = 0;
-  for (; l + 4 <= L; l += 4) {
+  for (size_t l = 0; l < full; l += 4) {
     const Lanes4 x0 = load4(a0 + l), x1 = load4(a1 + l), y0 = load4(b0 + l), y1 = load4(b1 + l);
     s00 += x0 * y0;
     s01 += x0 * y1;
@@ -215,7 +215,7 @@ inline void laneDot2x2(const double* a0, const double* a1, const double* b0, con
     s11 += x1 * y1;
   }
   double t00 = 0, t01 = 0, t10 = 0, t11 = 0;
-  for (; l < L; ++l) {
+  for (size_t l = full; l < L; ++l) {
     t00 += a0[l] * b0[l];
     t01 += a0[l] * b1[l];
     t10 += a1[l] * b0[l];
@@ -227,16 +227,24 @@ inline void laneDot2x2(const double* a0, const double* a1, const double* b0, con
   out[3] = total4(s11) + t11;
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILLON_STEP_INLINE inline __attribute__((always_inline))
+#else
+#define QUILLON_STEP_INLINE inline
+#endif
+
 // One block of instances i0 to i0+L-1, node by node, the instances as lanes
 // (every feature read is a run of L consecutive doubles): the block's
 // objective into slot[0], its gradient into slot[1..params]; with the
 // curvature, p0*p1 of every term into the term weights.
-QUILLON_LANES void blockTask(void* context, int t, int) {
-  const Call& c = *static_cast<const Call*>(context);
-  const size_t block = c.waveStart + static_cast<size_t>(t);
-  const size_t i0 = block * kBlockInstances;
-  const size_t L = std::min<size_t>(kBlockInstances, c.ni - i0);
-  double* const slot = c.ws->blockSums + static_cast<size_t>(t) * (1 + c.params);
+// kLanes is the block's instance count when every block but the last has
+// it (a constant: the lane loops are then compiled for it, also where the
+// optimiser vectorises only loops of known length), 0 for the last block's
+// count L. Either form does the same operations in the same order.
+template <size_t kLanes>
+QUILLON_STEP_INLINE void blockPass(const Call& c, size_t t, size_t i0, size_t count) {
+  const size_t L = kLanes > 0 ? kLanes : count;
+  double* const slot = c.ws->blockSums + t * (1 + c.params);
   double* const grad = slot + 1;
   std::fill(slot, slot + 1 + c.params, 0.0);
   double objective = 0.0;
@@ -305,6 +313,18 @@ QUILLON_LANES void blockTask(void* context, int t, int) {
     }
   }
   slot[0] = objective;
+}
+
+QUILLON_LANES void blockTask(void* context, int t, int) {
+  const Call& c = *static_cast<const Call*>(context);
+  const size_t block = c.waveStart + static_cast<size_t>(t);
+  const size_t i0 = block * kBlockInstances;
+  const size_t L = std::min<size_t>(kBlockInstances, c.ni - i0);
+  if (L == kBlockInstances) {
+    blockPass<kBlockInstances>(c, static_cast<size_t>(t), i0, L);
+  } else {
+    blockPass<0>(c, static_cast<size_t>(t), i0, L);
+  }
 }
 
 // The node's statistic: its features, then per edge slot (untied) or summed
