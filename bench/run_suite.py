@@ -225,6 +225,9 @@ def build_table(data):
                   f"{threads} thread{'s' if threads > 1 else ''}", "ns/term",
                   f"{base}/curvature/{threads}threads", "[f,g,H]", "[f,g]",
                   2.0 if layout == "untied" else None)
+        t.add("paramLikCurv", f"8x8, 5/10 feat, 32 inst (in cache), {layout}, [f, g], 1 thread",
+              "ns/term", f"paramLikCurv/8x8/32/{layout}/in cache", "kernel [f,g] 1 thread",
+              "streaming read", None)
     for inst, feat in ((100, 10), (1, 1)):
         t.add("Quillon_linkCovariates", f"32x32, {inst} inst, {feat} node feat", "ns/entry",
               f"linkCovariates/32x32/{inst}-instances/{feat}-features", "linkCovariates",
