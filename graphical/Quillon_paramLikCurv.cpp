@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "gatewayChecks.h"
 #include "graphGateway.h"
@@ -31,6 +32,14 @@ enum {
   IN_END
 };
 enum { OUT_OBJECTIVE, OUT_GRADIENT, OUT_CURVATURE, OUT_END };
+
+// Where the host's sparse indices are size_t or its signed twin (64-bit
+// Octave), the kernel writes the rows and column starts into the result
+// itself (the two types may name the same storage); elsewhere (32-bit
+// indices) into scratch that the gateway then narrows, the counts checked.
+const bool kIndicesInPlace = std::is_integral<mwIndex>::value &&
+                             sizeof(mwIndex) == sizeof(size_t) &&
+                             std::is_same<std::make_unsigned<mwIndex>::type, size_t>::value;
 
 const int kStates = 2;
 // The index arrays, of which the kernel reads 0-based copies.
@@ -197,8 +206,8 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                         {size.nodeCurvature, sizeof(double), &nodeCurvature},
                         {size.nodeCurvatureStart, sizeof(size_t), &nodeCurvatureStart},
                         {size.lanes, sizeof(double), &lanes},
-                        {sparse ? params + 1 : 0, sizeof(size_t), &columnStart},
-                        {sparse ? entries : 0, sizeof(size_t), &rowIndex}};
+                        {sparse && !kIndicesInPlace ? params + 1 : 0, sizeof(size_t), &columnStart},
+                        {sparse && !kIndicesInPlace ? entries : 0, sizeof(size_t), &rowIndex}};
   takeLargestFirst(blocks, sizeof blocks / sizeof blocks[0]);
   ws.blockSums = static_cast<double*>(blockSums);
   ws.termWeights = static_cast<double*>(termWeights);
@@ -217,12 +226,14 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                       mxGetPr(gradient),
                       c.curvature,
                       c.curvature && !sparse ? mxGetPr(curvature) : nullptr,
-                      static_cast<size_t*>(columnStart),
-                      static_cast<size_t*>(rowIndex),
+                      sparse && kIndicesInPlace ? reinterpret_cast<size_t*>(mxGetJc(curvature))
+                                                : static_cast<size_t*>(columnStart),
+                      sparse && kIndicesInPlace ? reinterpret_cast<size_t*>(mxGetIr(curvature))
+                                                : static_cast<size_t*>(rowIndex),
                       sparse ? mxGetPr(curvature) : nullptr};
   paramLikCurv(problem, sums, ws);
   *mxGetPr(objective) = sums.objective;
-  if (sparse) {
+  if (sparse && !kIndicesInPlace) {
     mwIndex* const jc = mxGetJc(curvature);
     mwIndex* const ir = mxGetIr(curvature);
     for (size_t k = 0; k <= params; ++k) jc[k] = static_cast<mwIndex>(sums.columnStart[k]);
