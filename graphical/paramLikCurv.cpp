@@ -106,8 +106,6 @@ using paramLik::kBlockInstances;
 const size_t kChunk = 64;
 const int kNodesPerTask = 8;
 const int kColumnBlocksPerTask = 16;
-// The block sums are kept within 32 MB unless the threads need more slots.
-const size_t kBlockSumCap = size_t(1) << 22;
 
 template <typename T>
 inline T* offsetInto(T* base, size_t offset) {
@@ -611,8 +609,10 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
     return size;
   }
   const size_t blocks = (c.ni + kBlockInstances - 1) / kBlockInstances;
-  const size_t fit = kBlockSumCap / (1 + c.params);
-  size.blockSlots = std::min(blocks, std::max(static_cast<size_t>(threads), fit));
+  // One slot per thread: the blocks run in waves of that many, each wave's
+  // sums added in block order before the next, so the slots' count changes
+  // no bit, and a call takes its block sums fresh only for its threads.
+  size.blockSlots = std::min(blocks, static_cast<size_t>(threads));
   size.blockSums = size.blockSlots * (1 + c.params);
   if (!curvature) return size;
   size.termWeights = c.ni * c.nn;
