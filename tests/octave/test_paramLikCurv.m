@@ -43,6 +43,24 @@ function test_paramLikCurv()
     end
   end
 
+  % The staged objective (pool 0: this process) with a thread count for its
+  % shards: the same bits for every count, quillon_pseudoLik's with one
+  % shard, H sparse untied.
+  for tied = [true false]
+    nP = nF + nEF;
+    if ~tied, nP = nF * G.nNodes + nEF * G.nEdges; end
+    theta = 0.3 * cos(1:nP)';
+    stage = quillon_parStage(0, G, X, Z, labels, tied, 1);
+    r1 = cell(1, 3); r3 = cell(1, 3); whole = cell(1, 3);
+    [r1{:}] = quillon_parObjective(stage, theta, 1);
+    [r3{:}] = quillon_parObjective(stage, theta, 3);
+    [whole{:}] = quillon_pseudoLik(G, theta, X, Z, labels, tied, 2);
+    quillon_parUnstage(stage);
+    assert(quillonSameBits({r1{1:2}, full(r1{3})}, {r3{1:2}, full(r3{3})}));
+    assert(quillonSameBits({r1{1:2}, full(r1{3})}, {whole{1:2}, full(whole{3})}));
+    assert(issparse(r1{3}), ~tied);
+  end
+
   % Refused calls: the identifier and the parameter named.
   theta = zeros(5, 1);
   a = {theta, X, Z, labels, G.edgeEnds, G.nodeEdgeStart, G.nodeEdgeList, true};
@@ -62,6 +80,7 @@ function test_paramLikCurv()
     @() Quillon_paramLikCurv(with(8, NaN){:}),                      {'''tied'''};
     @() Quillon_paramLikCurv(a{:}, -1),                             {'''nThreads'''};
     @() Quillon_paramLikCurv(a{:}, 'a'),                            {'''nThreads'''};
+    @() quillon_pseudoLik(G, theta, X, Z, labels, true, -2),        {'''nThreads'''};
   };
   quillonExpectRefusals(calls);
   try
