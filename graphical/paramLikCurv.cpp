@@ -105,6 +105,9 @@ using paramLik::kBlockInstances;
 // column blocks per assembly task.
 const size_t kChunk = 64;
 const int kNodesPerTask = 8;
+// Tied, a task sums its nodes' squares into one of its own, and there are
+// at most this many tasks: the workspace stays small on large graphs.
+const size_t kTiedTasks = 512;
 const int kColumnBlocksPerTask = 16;
 
 template <typename T>
@@ -333,20 +336,39 @@ size_t statisticSize(const Call& c, int n) {
   return c.nf + (c.tied ? c.nk : degree * c.nk);
 }
 
+// Nodes per curvature task: untied kNodesPerTask; tied as many more as
+// keep the tasks within kTiedTasks. A count of the graph alone.
+int nodesPerTask(const Call& c) {
+  if (!c.tied) return kNodesPerTask;
+  const size_t spread = (c.nn + kTiedTasks - 1) / kTiedTasks;
+  return static_cast<int>(std::max<size_t>(kNodesPerTask, spread));
+}
+
+int curvatureTasks(const Call& c) {
+  const size_t per = static_cast<size_t>(nodesPerTask(c));
+  return static_cast<int>((c.nn + per - 1) / per);
+}
+
 // The node's curvature, sum over all instances of p0*p1 times the outer
 // product of its statistic, into its square of the node curvature.
 QUILLON_LANES void nodeCurvatureTask(void* context, int t, int worker) {
   const Call& c = *static_cast<const Call*>(context);
   const int nNodes = static_cast<int>(c.nn);
-  const int nBegin = t * kNodesPerTask;
-  const int nEnd = std::min(nNodes, nBegin + kNodesPerTask);
+  const int perTask = nodesPerTask(c);
+  const int nBegin = t * perTask;
+  const int nEnd = std::min(nNodes, nBegin + perTask);
   double* const V = c.ws->lanes + static_cast<size_t>(worker) * 2 * c.maxColumns * kChunk;
   double* const W = V + c.maxColumns * kChunk;
+  // Tied, the task's nodes add into the task's square in node order.
+  const size_t P = c.params;
+  double* const taskSquare =
+      c.tied ? c.ws->nodeCurvature + static_cast<size_t>(t) * P * P : nullptr;
+  if (c.tied) std::fill(taskSquare, taskSquare + P * P, 0.0);
   for (int n = nBegin; n < nEnd; ++n) {
     const size_t un = static_cast<size_t>(n);
     const size_t D = statisticSize(c, n);
-    double* const C = c.ws->nodeCurvature + c.ws->nodeCurvatureStart[n];
-    std::fill(C, C + D * D, 0.0);
+    double* const C = c.tied ? taskSquare : c.ws->nodeCurvature + c.ws->nodeCurvatureStart[n];
+    if (!c.tied) std::fill(C, C + D * D, 0.0);
     const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
     for (size_t c0 = 0; c0 < c.ni; c0 += kChunk) {
       const size_t L = std::min(kChunk, c.ni - c0);
@@ -393,9 +415,13 @@ QUILLON_LANES void nodeCurvatureTask(void* context, int t, int worker) {
         for (size_t c1 = 0; c1 < D; ++c1) C[c1 + D * evenD] += laneDot(V + kChunk * c1, w2, L);
       }
     }
+    if (c.tied) continue;
     for (size_t c2 = 0; c2 < D; ++c2) {
       for (size_t c1 = 0; c1 < c2; ++c1) C[c2 + D * c1] = C[c1 + D * c2];
     }
+  }
+  for (size_t c2 = 0; c.tied && c2 < P; ++c2) {
+    for (size_t c1 = 0; c1 < c2; ++c1) taskSquare[c2 + P * c1] = taskSquare[c1 + P * c2];
   }
 }
 
@@ -616,10 +642,14 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
   size.blockSums = size.blockSlots * (1 + c.params);
   if (!curvature) return size;
   size.termWeights = c.ni * c.nn;
-  size.nodeCurvatureStart = c.nn + 1;
-  for (size_t n = 0; n < c.nn; ++n) {
-    const size_t D = statisticSize(c, static_cast<int>(n));
-    size.nodeCurvature += D * D;
+  if (c.tied) {
+    size.nodeCurvature = static_cast<size_t>(curvatureTasks(c)) * c.params * c.params;
+  } else {
+    size.nodeCurvatureStart = c.nn + 1;
+    for (size_t n = 0; n < c.nn; ++n) {
+      const size_t D = statisticSize(c, static_cast<int>(n));
+      size.nodeCurvature += D * D;
+    }
   }
   size.lanes = static_cast<size_t>(threads) * 2 * maxStatistic(c) * kChunk;
   if (!c.tied) size.sortedEdges = 2 * c.ne;
@@ -662,22 +692,24 @@ void paramLikCurv(const paramLik::Problem& p, paramLik::Sums& sums, const paramL
 
   if (loops) {
     c.maxColumns = maxStatistic(c);
-    size_t at = 0;
-    for (size_t n = 0; n < c.nn; ++n) {
-      ws.nodeCurvatureStart[n] = at;
-      const size_t D = statisticSize(c, static_cast<int>(n));
-      at += D * D;
+    if (!c.tied) {
+      size_t at = 0;
+      for (size_t n = 0; n < c.nn; ++n) {
+        ws.nodeCurvatureStart[n] = at;
+        const size_t D = statisticSize(c, static_cast<int>(n));
+        at += D * D;
+      }
+      ws.nodeCurvatureStart[c.nn] = at;
     }
-    ws.nodeCurvatureStart[c.nn] = at;
-    const int tasks = static_cast<int>((c.nn + kNodesPerTask - 1) / kNodesPerTask);
-    internal::runTasks(tasks, c.threads, nodeCurvatureTask, &c);
+    internal::runTasks(curvatureTasks(c), c.threads, nodeCurvatureTask, &c);
   }
 
   if (c.tied) {
     const size_t P = c.params;
     std::fill(sums.dense, sums.dense + P * P, 0.0);
-    for (size_t n = 0; loops && n < c.nn; ++n) {
-      const double* const C = ws.nodeCurvature + ws.nodeCurvatureStart[n];
+    const size_t tasks = loops ? static_cast<size_t>(curvatureTasks(c)) : 0;
+    for (size_t t = 0; t < tasks; ++t) {
+      const double* const C = ws.nodeCurvature + t * P * P;
       for (size_t k = 0; k < P * P; ++k) sums.dense[k] += C[k];
     }
     return;

@@ -371,6 +371,31 @@ TEST(ParamLikCurv, TermValueIsStableAtTheExtremes) {
   EXPECT_TRUE(std::isnan(internal::termValue(test::kNaN, 0.0, 0).minusLogP));
 }
 
+TEST(ParamLikCurv, TiedCurvatureWorkspaceStaysSmallOnLargeGraphs) {
+  // A chain of 10^5 nodes, 5 node and 10 edge features: 512 task squares of
+  // 15 x 15 at most, not one per node.
+  const int nn = 100000;
+  std::vector<int> ends(2 * (nn - 1));
+  for (int e = 0; e < nn - 1; ++e) ends[e] = e, ends[nn - 1 + e] = e + 1;
+  const test::NodeEdgeLists lists = test::nodeEdgeLists(ends, nn);
+  const paramLik::Problem p{1,
+                            5,
+                            nn,
+                            10,
+                            nn - 1,
+                            ends.data(),
+                            lists.start.data(),
+                            lists.list.data(),
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            1};
+  const paramLik::WorkspaceSize size = paramLik::workspaceSize(p, true, 8);
+  EXPECT_LE(size.nodeCurvature, size_t(512) * 15 * 15);
+  EXPECT_EQ(size.sortedEdges, 0u);
+}
+
 TEST(ParamLikCurv, RunTasksRunsEveryTaskOnce) {
   std::vector<int> hits(1000, 0);
   internal::runTasks(
