@@ -117,6 +117,17 @@ inline T* offsetInto(T* base, size_t offset) {
 
 inline size_t countOf(int v) { return v > 0 ? static_cast<size_t>(v) : 0; }
 
+// Workspace sizes saturate at the largest size_t instead of wrapping (a
+// 32-bit build, a hub of many edges): the host then refuses the block.
+const size_t kSaturated = static_cast<size_t>(-1);
+inline size_t mulSat(size_t a, size_t b) {
+  return a != 0 && b > kSaturated / a ? kSaturated : a * b;
+}
+inline size_t addSat(size_t a, size_t b) { return b > kSaturated - a ? kSaturated : a + b; }
+
+// Threads past this are not started (runTasks' pool).
+const int kThreadCap = 256;
+
 // The arrays and counts of one call, as size_t.
 struct Call {
   const double* nodeFeatures;
@@ -333,7 +344,7 @@ QUILLON_LANES void blockTask(void* context, int t, int) {
 // label is 0, - otherwise.
 size_t statisticSize(const Call& c, int n) {
   const size_t degree = static_cast<size_t>(c.nodeEdgeStart[n + 1] - c.nodeEdgeStart[n]);
-  return c.nf + (c.tied ? c.nk : degree * c.nk);
+  return addSat(c.nf, c.tied ? c.nk : mulSat(degree, c.nk));
 }
 
 // Nodes per curvature task: untied kNodesPerTask; tied as many more as
@@ -548,12 +559,12 @@ size_t columnBlockRows(const Call& c, size_t block) {
   size_t ca = 0, cb = 0;
   if (block < c.nn) {
     uniqueEdges(c, static_cast<int>(block), &ca);
-    return c.nf + c.nk * ca;
+    return addSat(c.nf, mulSat(c.nk, ca));
   }
   const size_t e = block - c.nn;
   const int a = c.firstEnd[e], b = c.secondEnd[e];
   const int* ea = uniqueEdges(c, a, &ca);
-  if (a == b) return c.nf + c.nk * ca;
+  if (a == b) return addSat(c.nf, mulSat(c.nk, ca));
   const int* eb = uniqueEdges(c, b, &cb);
   size_t ia = 0, ib = 0, u = 0;
   while (ia < ca || ib < cb) {
@@ -566,7 +577,7 @@ size_t columnBlockRows(const Call& c, size_t block) {
     }
     ++u;
   }
-  return 2 * c.nf + c.nk * u;
+  return addSat(mulSat(2, c.nf), mulSat(c.nk, u));
 }
 
 Call callOf(const paramLik::Problem& p, const paramLik::Workspace* ws) {
@@ -588,7 +599,7 @@ Call callOf(const paramLik::Problem& p, const paramLik::Workspace* ws) {
   c.nodeParams = c.tied ? c.nf : c.nf * c.nn;
   c.params = c.nodeParams + (c.tied ? c.nk : c.nk * c.ne);
   c.ws = ws;
-  c.threads = ws != nullptr && ws->threads > 0 ? ws->threads : 1;
+  c.threads = ws != nullptr && ws->threads > 0 ? std::min(ws->threads, kThreadCap) : 1;
   return c;
 }
 
@@ -629,7 +640,7 @@ int defaultThreads() {
 WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
   WorkspaceSize size{0, 0, 0, 0, 0, 0, 0};
   const Call c = callOf(p, nullptr);
-  if (threads < 1) threads = 1;
+  threads = std::max(1, std::min(threads, kThreadCap));
   if (c.ni == 0 || c.nn == 0) {
     if (curvature && !c.tied) size.sortedEdges = 2 * c.ne;
     return size;
@@ -639,19 +650,19 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
   // sums added in block order before the next, so the slots' count changes
   // no bit, and a call takes its block sums fresh only for its threads.
   size.blockSlots = std::min(blocks, static_cast<size_t>(threads));
-  size.blockSums = size.blockSlots * (1 + c.params);
+  size.blockSums = mulSat(size.blockSlots, addSat(1, c.params));
   if (!curvature) return size;
   size.termWeights = c.ni * c.nn;
   if (c.tied) {
-    size.nodeCurvature = static_cast<size_t>(curvatureTasks(c)) * c.params * c.params;
+    size.nodeCurvature = mulSat(static_cast<size_t>(curvatureTasks(c)), mulSat(c.params, c.params));
   } else {
     size.nodeCurvatureStart = c.nn + 1;
     for (size_t n = 0; n < c.nn; ++n) {
       const size_t D = statisticSize(c, static_cast<int>(n));
-      size.nodeCurvature += D * D;
+      size.nodeCurvature = addSat(size.nodeCurvature, mulSat(D, D));
     }
   }
-  size.lanes = static_cast<size_t>(threads) * 2 * maxStatistic(c) * kChunk;
+  size.lanes = mulSat(static_cast<size_t>(threads) * 2 * kChunk, maxStatistic(c));
   if (!c.tied) size.sortedEdges = 2 * c.ne;
   return size;
 }
@@ -662,7 +673,7 @@ size_t curvatureEntries(const Problem& p, const Workspace& ws) {
   sortEdgeGroups(c);
   size_t total = 0;
   for (size_t block = 0; block < c.nn + c.ne; ++block) {
-    total += columnBlockRows(c, block) * (block < c.nn ? c.nf : c.nk);
+    total = addSat(total, mulSat(columnBlockRows(c, block), block < c.nn ? c.nf : c.nk));
   }
   return total;
 }

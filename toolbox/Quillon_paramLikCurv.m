@@ -39,7 +39,7 @@ function varargout = Quillon_paramLikCurv(varargin)
 %                   nonzero shares one weight vector among all nodes and one
 %                   among all edges.
 %     nThreads      optional, a count of threads; 0 or left out: the
-%                   machine's cores.
+%                   machine's cores; more than 256 are taken as 256.
 %
 %   Results
 %     f  double scalar.

@@ -394,6 +394,11 @@ TEST(ParamLikCurv, TiedCurvatureWorkspaceStaysSmallOnLargeGraphs) {
   const paramLik::WorkspaceSize size = paramLik::workspaceSize(p, true, 8);
   EXPECT_LE(size.nodeCurvature, size_t(512) * 15 * 15);
   EXPECT_EQ(size.sortedEdges, 0u);
+  // Past 256 threads the workspace is that of 256.
+  const paramLik::WorkspaceSize many = paramLik::workspaceSize(p, true, 1000000);
+  const paramLik::WorkspaceSize cap = paramLik::workspaceSize(p, true, 256);
+  EXPECT_EQ(many.lanes, cap.lanes);
+  EXPECT_EQ(many.blockSums, cap.blockSums);
 }
 
 TEST(ParamLikCurv, RunTasksRunsEveryTaskOnce) {
