@@ -30,7 +30,7 @@ from collections import defaultdict
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROGRAMS = ["bench_clipByPivot", "bench_clipByQueue", "bench_clipByOrder", "bench_scaling",
-            "bench_chainDraw", "bench_condLikCurv", "bench_linkCovariates"]
+            "bench_chainDraw", "bench_condLikCurv", "bench_paramLikCurv", "bench_linkCovariates"]
 # Contenders that time a part of a call (or of its floor), shown by their time alone.
 PARTS = {"start", "checks", "layout copy", "index copies", "index copy"}
 
@@ -224,6 +224,22 @@ def build_table(data):
                   f"{side}x{side}, 5/10 feat, 100 inst, tied={tied}, no curvature", "ns/term",
                   f"condLikCurv/{side}x{side}/tied={tied}", "no curvature", "with curvature",
                   None, others)
+    for layout in ("tied", "untied"):
+        base = f"paramLikCurv/32x32/800/{layout}"
+        t.add("paramLikCurv", f"32x32, 5/10 feat, 800 inst, {layout}, [f, g], 1 thread", "ns/term",
+              f"{base}/floor", "kernel [f,g] 1 thread", "streaming read", 3.0,
+              ("kernel [f,g] 1 thread, features on 2 MB pages",))
+        t.add("paramLikCurv", f"32x32, 5/10 feat, 800 inst, {layout}, [f, g], 15 threads",
+              "ns/term", f"{base}/threads", "[f,g] 15 threads", "[f,g] 1 threads", None,
+              ("[f,g] 4 threads", "[f,g] 8 threads"), label="itself on 1 thread")
+        for threads in (1, 15):
+            t.add("paramLikCurv", f"32x32, 5/10 feat, 800 inst, {layout}, [f, g, H], "
+                  f"{threads} thread{'s' if threads > 1 else ''}", "ns/term",
+                  f"{base}/curvature/{threads}threads", "[f,g,H]", "[f,g]",
+                  2.0 if layout == "untied" else None)
+        t.add("paramLikCurv", f"8x8, 5/10 feat, 32 inst (in cache), {layout}, [f, g], 1 thread",
+              "ns/term", f"paramLikCurv/8x8/32/{layout}/in cache", "kernel [f,g] 1 thread",
+              "streaming read", None)
     for inst, feat in ((100, 10), (1, 1)):
         t.add("Quillon_linkCovariates", f"32x32, {inst} inst, {feat} node feat", "ns/entry",
               f"linkCovariates/32x32/{inst}-instances/{feat}-features", "linkCovariates",

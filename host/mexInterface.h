@@ -62,6 +62,10 @@ bool mxIsInt32(const mxArray* array);
 bool mxIsEmpty(const mxArray* array);
 bool mxIsSparse(const mxArray* array);
 bool mxIsComplex(const mxArray* array);
+// Of a sparse array: the row of every stored entry (nzmax), and the start of
+// every column in them (columns+1); mxGetPr gives the stored values.
+mwIndex* mxGetIr(const mxArray* array);
+mwIndex* mxGetJc(const mxArray* array);
 
 // Array creation: new arrays are zero-filled.
 mxArray* mxCreateNumericArray_700(mwSize ndim, const mwSize* dims, mxClassID classId,
@@ -69,6 +73,9 @@ mxArray* mxCreateNumericArray_700(mwSize ndim, const mwSize* dims, mxClassID cla
 mxArray* mxCreateNumericMatrix_700(mwSize rows, mwSize columns, mxClassID classId,
                                    mxComplexity complexity);
 mxArray* mxCreateDoubleScalar(double value);
+// A real or complex sparse double matrix with room for nzmax entries: all
+// column starts 0, no entry set.
+mxArray* mxCreateSparse(mwSize rows, mwSize columns, mwSize nzmax, mxComplexity complexity);
 mxArray* mxDuplicateArray(const mxArray* array);
 void mxDestroyArray(mxArray* array);
 

@@ -4,6 +4,7 @@
 %   Quillon_linkCovariates - Edge features from node features, first end then second end.
 %   Quillon_chainDraw      - One approximate joint sample by systematic-scan Gibbs sweeps.
 %   Quillon_condLikCurv    - Negative log pseudo-likelihood of a two-state model, gradient, curvature.
+%   Quillon_paramLikCurv   - The same straight from a parameter vector, on every core; sparse untied H.
 %   Quillon_seedDraws      - Seed the C library's generator that the Quillon draws come from.
 %
 % Projection onto {x >= 0, sum(d .* x) <= tau} (MEX extensions)

@@ -1,4 +1,4 @@
-function [f, g, H] = quillon_parObjective(stage, theta)
+function [f, g, H] = quillon_parObjective(stage, theta, nThreads)
 %quillon_parObjective  quillon_pseudoLik of staged shards on the workers, summed in shard order.
 %
 %   f = quillon_parObjective(stage, theta)
@@ -13,8 +13,14 @@ function [f, g, H] = quillon_parObjective(stage, theta)
 %   from it by rounding only, and a given layout always gives the same bits.
 %   The curvature is computed only for three results.
 %
+%   [...] = quillon_parObjective(stage, theta, nThreads)
+%   has every worker use nThreads threads (default 0: all the cores of its
+%   machine; give 1 when several workers share one machine). The thread
+%   count changes no bit of the results.
+%
 %   theta: real double vector of the layout of quillon_pseudoLik
-%   (quillon_packParams). Results as for quillon_pseudoLik.
+%   (quillon_packParams). Results as for quillon_pseudoLik (H sparse when
+%   untied).
 %
 %   Errors: Quillon:invalidArgument for theta of the wrong size and those of
 %   quillon_pseudoLik; Quillon:parallelFailed when the engine cannot finish
@@ -33,8 +39,16 @@ function [f, g, H] = quillon_parObjective(stage, theta)
 %     quillon_parUnstage(stage);
 %
 %   See also quillon_parStage, quillon_parUnstage, quillon_pseudoLik.
-  if nargin ~= 2
-    error('Quillon:invalidArgument', 'quillon_parObjective: stage and theta.');
+  if nargin < 2 || nargin > 3
+    error('Quillon:invalidArgument', 'quillon_parObjective: stage, theta and optionally nThreads.');
+  end
+  if nargin < 3
+    nThreads = 0;
+  end
+  if ~(isnumeric(nThreads) && isreal(nThreads) && isscalar(nThreads) && ~issparse(nThreads) && ...
+       nThreads >= 0 && nThreads == fix(nThreads))
+    error('Quillon:invalidArgument', ...
+          'quillon_parObjective: Parameter ''nThreads'' has to be 0 or a positive whole number.');
   end
   if ~(isstruct(stage) && isfield(stage, 'token') && isfield(stage, 'nParams'))
     error('Quillon:invalidArgument', 'quillon_parObjective: stage has to come from quillon_parStage.');
@@ -48,7 +62,7 @@ function [f, g, H] = quillon_parObjective(stage, theta)
   jobs = cell(numel(stage.sizes), 1);
   for k = 1:numel(jobs)
     jobs{k} = struct('kind', 'staged', 'token', stage.token, 'index', k, 'theta', theta, ...
-                     'nResults', nResults);
+                     'nResults', nResults, 'nThreads', double(nThreads));
   end
   total = quillon_sumInOrder(quillon_parRun(stage.pool, jobs, 'quillon_parObjective'));
   total(end + 1:3) = {[]};

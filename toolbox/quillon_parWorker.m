@@ -118,7 +118,12 @@ end
 function terms = stagedTerms(job)
   s = shardCache('get', job.token, job.index);
   terms = cell(1, job.nResults);
-  [terms{:}] = quillon_pseudoLik(s.G, job.theta, s.nodeFeatures, s.edgeFeatures, s.labels, s.tied);
+  nThreads = 0;
+  if isfield(job, 'nThreads')
+    nThreads = job.nThreads;
+  end
+  [terms{:}] = quillon_pseudoLik(s.G, job.theta, s.nodeFeatures, s.edgeFeatures, s.labels, s.tied, ...
+                                 nThreads);
 end
 
 % Each chain seeded with its own seed, so that a chain's draws do not

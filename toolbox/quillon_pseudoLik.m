@@ -1,20 +1,23 @@
-function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, labels, tied)
+function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, labels, tied, nThreads)
 %quillon_pseudoLik  Negative log pseudo-likelihood of the two-state model over one parameter vector, with gradient and Hessian; changes nothing.
 %
 %   f = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, labels, tied)
 %   [f, g] = quillon_pseudoLik(...)
 %   [f, g, H] = quillon_pseudoLik(...)
+%   [...] = quillon_pseudoLik(..., tied, nThreads)
 %   scores the parameters theta of the two-state pairwise model on the
 %   graph G against the labelled instances: the potentials are those of
 %   quillon_potentials(G, theta, nodeFeatures, edgeFeatures, tied), and f is
 %   the sum over instances and nodes of minus the log probability of each
 %   node's label given its neighbours' labels, computed by
-%   Quillon_condLikCurv. g is the gradient of f and H its exact Hessian, in
-%   the layout of theta. With fewer than three results the curvature is not
-%   computed at all. Ready for a Newton step, theta = theta - H \ g, or as
-%   the objective of an optimiser: @(t) quillon_pseudoLik(G, t, X, Z, y, true).
+%   Quillon_paramLikCurv straight from theta (no potential array is made).
+%   g is the gradient of f and H its exact Hessian, in the layout of theta.
+%   With fewer than three results the curvature is not computed at all.
+%   Ready for a Newton step, theta = theta - H \ g, or as the objective of
+%   an optimiser: @(t) quillon_pseudoLik(G, t, X, Z, y, true).
 %
-%   The extension runs in the form that works on copies: no argument of
+%   The call runs on nThreads threads (default 0: all the machine's cores);
+%   the results are the same bits for every thread count. No argument of
 %   the call changes, G included.
 %
 %   Arguments
@@ -34,19 +37,24 @@ function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, lab
 %     tied          true (default when omitted): one weight vector shared
 %                   by all nodes and one by all edges; false: every node and
 %                   every edge has its own.
+%     nThreads      a count of threads, 0 (default) for the machine's cores.
 %
 %   Results
 %     f  double scalar; Inf or NaN where a potential of an observed label
 %        is 0 or overflows.
 %     g  double column, numel(theta) values.
-%     H  double, numel(theta) x numel(theta), symmetric. Untied on a large
-%        graph this is large: (nEdgeFeatures*nEdges)^2 doubles for the edge
-%        block alone.
+%     H  numel(theta) x numel(theta), symmetric. Tied: a full double
+%        matrix. Untied: a SPARSE double matrix holding only the blocks that
+%        can be nonzero (a node with itself and with its edges, two edges
+%        that share an end), so that H \ g works on large graphs (a 32 x 32
+%        grid with 5 node and 10 edge features: 25,000 parameters, about
+%        1.8 million entries). full(H) gives the dense matrix.
 %
 %   Errors (identifier Quillon:invalidArgument): those of
 %   quillon_unpackParams and quillon_potentials (G is checked first, the
 %   message naming its field); labels other than 1 and 2, or sparse; and
-%   every error of Quillon_condLikCurv. No argument changes.
+%   every error of Quillon_paramLikCurv (nThreads negative or not a
+%   scalar). No argument changes.
 %
 %   Example:
 %     % Two nodes, one edge, one node and one edge feature; labels (1, 2); tied.
@@ -60,31 +68,34 @@ function [f, g, H] = quillon_pseudoLik(G, theta, nodeFeatures, edgeFeatures, lab
 %     theta = zeros(3, 1);                        % 1 node weight, 2 edge weights
 %     for k = 1:8, [f, g, H] = quillon_pseudoLik(G, theta, X, [], y); theta = theta - H \ g; end
 %     norm(g) < 1e-9                              % true
+%     % Untied: H is sparse
+%     [f, g, H] = quillon_pseudoLik(G, zeros(13, 1), X, [], y, false);
+%     issparse(H)                                 % true
 %
-%   See also quillon_potentials, quillon_packParams, quillon_unpackParams, Quillon_condLikCurv.
+%   See also quillon_potentials, quillon_packParams, quillon_unpackParams, Quillon_paramLikCurv.
+  if nargin < 7
+    nThreads = 0;
+  end
   if nargin < 6
     tied = true;
   end
   if nargin < 5
-    error('Quillon:invalidArgument', ['Five or six input arguments required: G, theta, ' ...
-          'nodeFeatures, edgeFeatures (or []), labels and tied.']);
+    error('Quillon:invalidArgument', ['Five to seven input arguments required: G, theta, ' ...
+          'nodeFeatures, edgeFeatures (or []), labels, tied and nThreads.']);
   end
   [nodeFeatures, edgeFeatures] = quillon_requireFeatures(G, nodeFeatures, edgeFeatures);
-  [nodePot, edgePot] = quillon_modelPotentials(G, theta, nodeFeatures, edgeFeatures, tied);
-  [nNodeParams, nEdgeParams, tied] = quillon_paramCounts(G, size(nodeFeatures, 2), ...
-                                                         size(edgeFeatures, 2), tied);
+  % theta and tied against the layout, with the toolkit's messages.
+  quillon_splitParams(G, theta, size(nodeFeatures, 2), size(edgeFeatures, 2), tied);
   labels = labelArray(labels, size(nodeFeatures, 1), G.nNodes);
-  args = {zeros(nNodeParams, 1), zeros(nEdgeParams, 1), [], [], nodeFeatures, edgeFeatures, ...
-          labels, nodePot, edgePot, G.edgeEnds, G.nodeEdgeStart, G.nodeEdgeList, double(tied)};
-  % Two results or more: the extension adds into copies and changes no argument.
-  if nargout < 3
-    [f, nodeGrad, edgeGrad] = Quillon_condLikCurv(args{:}, [], [], []);
+  args = {theta(:), nodeFeatures, edgeFeatures, labels, G.edgeEnds, G.nodeEdgeStart, ...
+          G.nodeEdgeList, double(tied), nThreads};
+  if nargout < 2
+    f = Quillon_paramLikCurv(args{:});
+  elseif nargout < 3
+    [f, g] = Quillon_paramLikCurv(args{:});
   else
-    [f, nodeGrad, edgeGrad, nodeNode, edgeEdge, edgeNode] = Quillon_condLikCurv(args{:}, ...
-        zeros(nNodeParams), zeros(nEdgeParams), zeros(nEdgeParams, nNodeParams));
-    H = [nodeNode, edgeNode.'; edgeNode, edgeEdge];
+    [f, g, H] = Quillon_paramLikCurv(args{:});
   end
-  g = [nodeGrad; edgeGrad];
 end
 
 function labels = labelArray(labels, nInstances, nNodes)

@@ -8,8 +8,10 @@
 #include <set>
 
 // A host array: class, shape and zero-filled storage for the real part (and
-// an imaginary part for complex arrays). Sparse arrays only carry the flag:
-// no extension may read them, and their storage is that of the full array.
+// an imaginary part for complex arrays). Sparse arrays made by the tests only
+// carry the flag, with the storage of the full array (extensions refuse
+// them); those an extension makes through mxCreateSparse hold their stored
+// values in `real` with rows `ir` and column starts `jc`.
 struct mxArray_tag {
   mxClassID classId;
   std::vector<int> dims;
@@ -17,6 +19,8 @@ struct mxArray_tag {
   std::vector<unsigned char> imag;
   bool complex;
   bool sparse;
+  std::vector<int> ir;
+  std::vector<int> jc;
 };
 
 namespace quillon::standalone {
@@ -124,7 +128,7 @@ double elementAsDouble(const mxArray* a) {
 }  // namespace
 
 mxArray* newArray(mxClassID classId, const std::vector<int>& dims, bool complex, bool sparse) {
-  auto* a = new mxArray_tag{classId, dims, {}, {}, complex, sparse};
+  auto* a = new mxArray_tag{classId, dims, {}, {}, complex, sparse, {}, {}};
   while (a->dims.size() < 2) a->dims.push_back(a->dims.empty() ? 0 : 1);
   while (a->dims.size() > 2 && a->dims.back() == 1) a->dims.pop_back();
   allocateStorage(a);
@@ -149,6 +153,16 @@ mxArray* newScalar(double value) { return newDouble({1, 1}, {value}); }
 
 std::vector<double> doublesOf(const mxArray* a) {
   std::vector<double> v(countOf(a->dims));
+  if (a->sparse && !a->jc.empty()) {
+    // Compressed columns, expanded.
+    const double* values = reinterpret_cast<const double*>(a->real.data());
+    const size_t rows = static_cast<size_t>(a->dims[0]);
+    for (size_t c = 0; c + 1 < a->jc.size(); ++c) {
+      for (int k = a->jc[c]; k < a->jc[c + 1]; ++k)
+        v[static_cast<size_t>(a->ir[k]) + rows * c] = values[k];
+    }
+    return v;
+  }
   if (a->classId == mxDOUBLE_CLASS && !v.empty())
     std::memcpy(v.data(), a->real.data(), v.size() * sizeof(double));
   return v;
@@ -165,7 +179,8 @@ std::vector<int> dimsOf(const mxArray* a) { return a->dims; }
 
 bool sameArray(const mxArray* a, const mxArray* b) {
   return a->classId == b->classId && a->complex == b->complex && a->sparse == b->sparse &&
-         a->dims == b->dims && a->real == b->real && a->imag == b->imag;
+         a->dims == b->dims && a->real == b->real && a->imag == b->imag && a->ir == b->ir &&
+         a->jc == b->jc;
 }
 
 void setHostMemoryLimit(size_t bytes) { gMemoryLimit = bytes; }
@@ -284,6 +299,21 @@ mxArray* mxCreateDoubleScalar(double value) {
   requireMemory(sizeof(double));
   return newScalar(value);
 }
+
+mxArray* mxCreateSparse(mwSize rows, mwSize columns, mwSize nzmax, mxComplexity complexity) {
+  const size_t stored = static_cast<size_t>(std::max(nzmax, 1));
+  requireMemory(stored * (sizeof(double) + sizeof(int)));
+  auto* a = new mxArray_tag{
+      mxDOUBLE_CLASS, {rows, columns}, {}, {}, complexity == mxCOMPLEX, true, {}, {}};
+  a->real.assign(stored * sizeof(double), 0);
+  if (a->complex) a->imag.assign(stored * sizeof(double), 0);
+  a->ir.assign(stored, 0);
+  a->jc.assign(static_cast<size_t>(std::max(columns, 0)) + 1, 0);
+  return track(a);
+}
+
+mwIndex* mxGetIr(const mxArray* a) { return const_cast<int*>(a->ir.data()); }
+mwIndex* mxGetJc(const mxArray* a) { return const_cast<int*>(a->jc.data()); }
 
 mxArray* mxDuplicateArray(const mxArray* a) {
   requireMemory(a->real.size());

@@ -120,7 +120,8 @@ inline void expectRejected(const std::string& name, int nlhs, const std::vector<
   // The graph structure check has a workspace of its own, released before
   // the report; nothing else takes host memory before the checks are done.
   // A call refused for memory has passed them and may hold several blocks.
-  const bool graphCheck = name == "Quillon_chainDraw" || name == "Quillon_condLikCurv";
+  const bool graphCheck = name == "Quillon_chainDraw" || name == "Quillon_condLikCurv" ||
+                          name == "Quillon_paramLikCurv";
   if (expected != "Out of memory.") {
     EXPECT_LE(outcome.result.blocksAllocated, graphCheck ? 1 : 0)
         << "a rejected call took host memory before its checks";

@@ -17,7 +17,7 @@ function test_toolboxBuild()
   % that is no comment and no "(...)" line of shared units.
   listed = regexp(fileread(fullfile(root, 'deliverables.txt')), '^(\w+)\s*\|', 'tokens', 'lineanchors');
   listed = cellfun(@(t) t{1}, listed, 'UniformOutput', false);
-  assert(numel(listed), 7);
+  assert(numel(listed), 8);
   assert(built, listed);
   for k = 1:numel(built)
     assert(exist(fullfile(outdir, [built{k} '.mex']), 'file') > 0, built{k});

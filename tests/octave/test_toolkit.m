@@ -68,10 +68,13 @@ function test_toolkit()
     fRaw = Quillon_condLikCurv(nodeGrad, edgeGrad, [], [], X, Z, labels + 0, nodePot, ...
         edgePot, G.edgeEnds + 0, G.nodeEdgeStart + 0, G.nodeEdgeList + 0, double(tied), ...
         nodeNode, edgeEdge, edgeNode);
+    % From theta directly: the same values within rounding; H sparse untied.
     [f, g, H] = quillon_pseudoLik(G, theta, X, Z, labels, tied);
-    assert(f, fRaw);
-    assert(g, [nodeGrad; edgeGrad]);
-    assert(H, [nodeNode, edgeNode'; edgeNode, edgeEdge]);
+    assert(f, fRaw, -1e-12);
+    assert(g, [nodeGrad; edgeGrad], 1e-12 * norm(g, Inf));
+    assert(issparse(H), ~tied);
+    Hraw = [nodeNode, edgeNode'; edgeNode, edgeEdge];
+    assert(full(H), Hraw, 1e-12 * norm(Hraw(:), Inf));
     % Fewer results: the same values, curvature skipped.
     [f2, g2] = quillon_pseudoLik(G, theta, X, Z, labels, tied);
     assert(f2 == f && isequal(g2, g));
@@ -159,7 +162,7 @@ function test_toolkit()
     @() quillon_pseudoLik(G, theta, X, Z, labels + 1, false),       'labels';
     @() quillon_pseudoLik(G, theta, X, Z, 1.5 * ones(6, 12), false), 'labels';
     @() quillon_pseudoLik(G, theta, X, Z, labels(:, 1:end - 1), false), 'labels';
-    @() quillon_pseudoLik(G, theta, X, Z),                          'Five or six input arguments'};
+    @() quillon_pseudoLik(G, theta, X, Z),                          'Five to seven input arguments'};
   for k = 1:rows(bad)
     try
       bad{k, 1}();

@@ -69,6 +69,11 @@ function correctCall(name)
       [f, g, h] = Quillon_condLikCurv(0, 0, [], [], ones(1, 1, 2), 1, int32([1 2]), ...
           [2 1; 1 1], [3 1; 1 3], int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1, 0, 0, 0);
       assert([f g h], [log(10) 3/20 27/20], 1e-15);
+    case 'Quillon_paramLikCurv'
+      % The same two nodes from theta (log 2, log 3), tied, labels (1, 2).
+      [f, g] = Quillon_paramLikCurv([log(2); log(3)], ones(1, 1, 2), 1, int32([1 2]), ...
+          int32([1 2]), int32([1; 2; 3]), int32([1; 1]), 1);
+      assert([f; g], [log(35/2); 6/7 - 3/5; 6/7 + 3/5], 1e-14);
     case 'clipByOrder'
       assert(clipByOrder([3; 1; 2], 3), [2; 0; 1]);
     case 'clipByQueue'
