@@ -15,9 +15,9 @@
 % numel(theta)^2 quasi-Newton matrix, so it only runs up to quillonFitFminuncLimit
 % parameters (default 30000, the 32 x 32 grid: about 5 GB a copy), and above
 % 10000 parameters once, not in every round (one run takes minutes there).
-% 'quillon_fit' is the automatic choice of method (L-BFGS for these
-% sizes), 'quillon_fit/newton' Newton's method asked for by name, where the
-% dense curvature of the untied model is small enough (2000 parameters).
+% 'quillon_fit' is the automatic choice of method, 'quillon_fit/newton' and
+% 'quillon_fit/lbfgs' the two methods asked for by name (Newton on the
+% sparse untied curvature of quillon_pseudoLik).
 
 1;
 
@@ -112,10 +112,7 @@ printf('%-8s %7s %-27s %10s %6s %16s %10s %10s\n', 'grid', 'params', 'method', .
 for side = quillonFitGrids
   file = makeData(side, folder);
   load(file, 'nParams');
-  peers = {'quillon_fit'};
-  if nParams <= 2000
-    peers{end + 1} = 'quillon_fit/newton';   % the dense untied curvature still fits
-  end
+  peers = {'quillon_fit', 'quillon_fit/newton', 'quillon_fit/lbfgs'};
   if nParams <= quillonFitFminuncLimit
     peers{end + 1} = 'fminunc';
   end

@@ -107,33 +107,22 @@ function test_fitOptions()
   out = evalc('quillon_fit(G, X, Z, labels, true, ''display'', true);');
   assert(numel(strfind(out, 'iteration')) == info.iterations + 1);
 
-  % 'auto' on an untied model of 2432 parameters: L-BFGS while
-  % quillon_pseudoLik gives the untied curvature dense, Newton once sparse.
+  % 'auto' on an untied model of 2432 parameters: L-BFGS, whose iterations
+  % cost less there than the sparse Newton steps they save.
   big = quillon_graph('grid', 16, 16);
   Xb = ones(2, 2, big.nNodes);
   yb = ones(2, big.nNodes);
   [~, i] = quillon_fit(big, Xb, [], yb, false, 'maxIterations', 0);
-  sparseNow = issparse(nthargout(3, @quillon_pseudoLik, G, untied, X, Z, labels, false));
-  assert(strcmp(i.method, ifelse(sparseNow, 'newton', 'lbfgs')));
-  % With a sparse curvature (quillon_pseudoLik's H wrapped in sparse()):
-  % 'auto' takes Newton there too, and the sparse steps give the dense ones.
-  folder = sparseCurvatureShim();
-  unwind_protect
-    [~, i] = quillon_fit(big, Xb, [], yb, false, 'maxIterations', 0);
-    assert(strcmp(i.method, 'newton'));
-    [~, ~, H] = quillon_pseudoLik(G, untied, X, Z, labels, false);
-    assert(issparse(H));
-    [sparseFit, sInfo] = quillon_fit(G, X, Z, labels, false);
-    assert(strcmp(sInfo.method, 'newton') && strcmp(sInfo.stopped, 'gradient'));
-    assert(sparseFit, untied, 1e-7);
-    [sparseTied, sInfo] = quillon_fit(G, X, Z, labels, true, 'l1', 0.6, 'standardErrors', false);
-    assert(strcmp(sInfo.method, 'projectedNewton') && strcmp(sInfo.stopped, 'gradient'));
-  unwind_protect_cleanup
-    rmpath(folder);
-    confirm_recursive_rmdir(false, 'local');
-    rmdir(folder, 's');
-  end_unwind_protect
-  assert(issparse(nthargout(3, @quillon_pseudoLik, G, untied, X, Z, labels, false)) == sparseNow);
+  assert(strcmp(i.method, 'lbfgs'));
+  % On the small untied model 'auto' takes Newton on the sparse curvature,
+  % and its steps reach the L-BFGS fit.
+  [~, ~, H] = quillon_pseudoLik(G, untied, X, Z, labels, false);
+  assert(issparse(H));
+  [sparseFit, sInfo] = quillon_fit(G, X, Z, labels, false);
+  assert(strcmp(sInfo.method, 'newton') && strcmp(sInfo.stopped, 'gradient'));
+  assert(sparseFit, untied, 1e-7);
+  [~, sInfo] = quillon_fit(G, X, Z, labels, false, 'l1', 0.6);
+  assert(strcmp(sInfo.method, 'projectedNewton') && strcmp(sInfo.stopped, 'gradient'));
 
   % Refusals.
   huge = quillon_graph('grid', 30, 30);       % 2 * 900 + 4 * 1740 = 8760 parameters untied
@@ -180,34 +169,5 @@ function test_fitOptions()
     quillonExpectRefusals({@() quillon_fit(g, X, Z, labels, true), {named}
                            @() quillon_fit(g, X, [], labels, false, 'l1', 1), {named}
                            @() quillon_symEdgeFeatures(g, X), {named}});
-  end
-end
-
-function folder = sparseCurvatureShim()
-  % A folder in front of the path whose quillon_pseudoLik is the toolkit's
-  % (copied under another name, with its private helpers) giving H sparse.
-  folder = tempname();
-  mkdir(folder);
-  original = which('quillon_pseudoLik');
-  text = fileread(original);
-  text = strrep(text, '= quillon_pseudoLik(', '= quillon_pseudoLikDense(');
-  fid = fopen(fullfile(folder, 'quillon_pseudoLikDense.m'), 'w');
-  fputs(fid, text);
-  fclose(fid);
-  copyfile(fullfile(fileparts(original), 'private'), fullfile(folder, 'private'));
-  fid = fopen(fullfile(folder, 'quillon_pseudoLik.m'), 'w');
-  fputs(fid, ["function [f, g, H] = quillon_pseudoLik(varargin)\n" ...
-              "  if nargout < 3\n    [f, g] = quillon_pseudoLikDense(varargin{:});\n" ...
-              "  else\n    [f, g, H] = quillon_pseudoLikDense(varargin{:});\n" ...
-              "    H = sparse(H);\n  end\nend\n"]);
-  fclose(fid);
-  addpath(folder);
-end
-
-function value = ifelse(condition, yes, no)
-  if condition
-    value = yes;
-  else
-    value = no;
   end
 end
