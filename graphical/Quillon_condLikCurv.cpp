@@ -115,21 +115,6 @@ int layoutEntries(const char* parameter, const char* product, long long a, long 
   return static_cast<int>(entries);
 }
 
-// Without edges any empty double array stands for the edge features; one of
-// the full shape nInstances x nEdgeFeatures x 0 gives their count.
-int edgeFeatureCount(const mxArray* edgeFeatures, const CallShape& c) {
-  using namespace quillon;
-  requireDoubleOfAtMostDimensions(edgeFeatures, "edgeFeatures", 3);
-  const int count = dimensionOf(edgeFeatures, 1, "edgeFeatures");
-  const bool fits = hasShape3(edgeFeatures, c.nInstances, count, c.nEdges);
-  if (!fits && c.nEdges == 0 && mxIsEmpty(edgeFeatures)) return 0;
-  requireShape(edgeFeatures, "edgeFeatures", fits,
-               "nInstances x nEdgeFeatures x nEdges, with %d instances (the rows of "
-               "'nodeFeatures') and %d edges (the rows of 'edgeEnds')",
-               c.nInstances, c.nEdges);
-  return count;
-}
-
 // The counts come from nodeFeatures, edgeFeatures and edgeEnds, the layout
 // from tied.
 CallShape callCounts(const mxArray* prhs[]) {
@@ -143,7 +128,7 @@ CallShape callCounts(const mxArray* prhs[]) {
   const EdgeCounts edges = edgeCounts(prhs[IN_EDGE_ENDS]);
   c.nEdges = edges.nEdges;
   c.nEdgeEnds = edges.nEdgeEnds;
-  c.nEdgeFeatures = edgeFeatureCount(prhs[IN_EDGE_FEATURES], c);
+  c.nEdgeFeatures = edgeFeatureCount(prhs[IN_EDGE_FEATURES], c.nInstances, c.nEdges);
   c.tied = truncatedScalar(prhs[IN_TIED], "tied");
   c.nLabels = checkedProduct("labels", c.nInstances, c.nNodes);
   return c;

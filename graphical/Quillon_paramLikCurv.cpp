@@ -60,21 +60,6 @@ struct CallShape {
   bool curvature;
 };
 
-// As for Quillon_condLikCurv: without edges any empty double array stands
-// for the edge features.
-int edgeFeatureCount(const mxArray* edgeFeatures, const CallShape& c) {
-  using namespace quillon;
-  requireDoubleOfAtMostDimensions(edgeFeatures, "edgeFeatures", 3);
-  const int count = dimensionOf(edgeFeatures, 1, "edgeFeatures");
-  const bool fits = hasShape3(edgeFeatures, c.nInstances, count, c.nEdges);
-  if (!fits && c.nEdges == 0 && mxIsEmpty(edgeFeatures)) return 0;
-  requireShape(edgeFeatures, "edgeFeatures", fits,
-               "nInstances x nEdgeFeatures x nEdges, with %d instances (the rows of "
-               "'nodeFeatures') and %d edges (the rows of 'edgeEnds')",
-               c.nInstances, c.nEdges);
-  return count;
-}
-
 CallShape checkShapes(int nrhs, int nlhs, const mxArray* prhs[]) {
   using namespace quillon;
   if (nrhs != IN_END && nrhs != IN_END - 1) failArgument("Eight or nine input arguments required.");
@@ -88,7 +73,7 @@ CallShape checkShapes(int nrhs, int nlhs, const mxArray* prhs[]) {
   const EdgeCounts edges = edgeCounts(prhs[IN_EDGE_ENDS]);
   c.nEdges = edges.nEdges;
   c.nEdgeEnds = edges.nEdgeEnds;
-  c.nEdgeFeatures = edgeFeatureCount(prhs[IN_EDGE_FEATURES], c);
+  c.nEdgeFeatures = edgeFeatureCount(prhs[IN_EDGE_FEATURES], c.nInstances, c.nEdges);
   c.tied = truncatedScalar(prhs[IN_TIED], "tied");
   c.threads = 0;
   if (nrhs == IN_END) {

@@ -57,6 +57,18 @@ NodeFeatureCounts nodeFeatureCounts(const mxArray* nodeFeatures) {
           dimensionOf(nodeFeatures, 2, "nodeFeatures")};
 }
 
+int edgeFeatureCount(const mxArray* edgeFeatures, int nInstances, int nEdges) {
+  requireDoubleOfAtMostDimensions(edgeFeatures, "edgeFeatures", 3);
+  const int count = dimensionOf(edgeFeatures, 1, "edgeFeatures");
+  const bool fits = hasShape3(edgeFeatures, nInstances, count, nEdges);
+  if (!fits && nEdges == 0 && mxIsEmpty(edgeFeatures)) return 0;
+  requireShape(edgeFeatures, "edgeFeatures", fits,
+               "nInstances x nEdgeFeatures x nEdges, with %d instances (the rows of "
+               "'nodeFeatures') and %d edges (the rows of 'edgeEnds')",
+               nInstances, nEdges);
+  return count;
+}
+
 EdgeCounts edgeCounts(const mxArray* edgeEnds) {
   const char* requirement =
       "an int32 matrix with 2 columns (nEdges x 2), or empty for a graph without edges";

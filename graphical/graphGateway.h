@@ -22,6 +22,13 @@ struct NodeFeatureCounts {
 };
 NodeFeatureCounts nodeFeatureCounts(const mxArray* nodeFeatures);
 
+// nEdgeFeatures from edgeFeatures, nInstances x nEdgeFeatures x nEdges: a
+// real double array of at most three dimensions of that shape; without
+// edges any empty double array stands for it (0 features), and one of the
+// full shape nInstances x nEdgeFeatures x 0 gives the count. Ends the call
+// for any other edgeFeatures.
+int edgeFeatureCount(const mxArray* edgeFeatures, int nInstances, int nEdges);
+
 // nEdges from edgeEnds, a real int32 nEdges x 2 matrix or any empty int32
 // array for a graph without edges (int32([]) included), and nEdgeEnds =
 // 2*nEdges, the entries of edgeEnds and of nodeEdgeList that a call reads.
