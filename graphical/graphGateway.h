@@ -1,4 +1,4 @@
-// What the three graph gateways share beyond the host's own checks
+// What the graph gateways share beyond the host's own checks
 // (gatewayChecks.h): reading the node features and the edge list, the int32
 // arrays, the graph structure check, the 0-based copies of the caller's
 // 1-based index arrays that the kernels read, the scalar counts, and the text
