@@ -3,7 +3,7 @@ function [text, numbers] = quillon_version()
 %
 %   text = quillon_version()
 %   [text, numbers] = quillon_version()
-%   text is the release, such as '0.5.0'; numbers is [major minor patch],
+%   text is the release, such as '0.6.0'; numbers is [major minor patch],
 %   so that a script can require a release:
 %     [~, v] = quillon_version(); assert(v(1) > 0 || v(2) >= 2)
 %   The Octave package (pkg list), the C++ package (QUILLON_VERSION_STRING in
@@ -16,6 +16,6 @@ function [text, numbers] = quillon_version()
 %     isequal(sprintf('%d.%d.%d', numbers), text)   % true
 %
 %   See also quillon_graph, quillon_build.
-  text = '0.5.0';
+  text = '0.6.0';
   numbers = sscanf(text, '%d.%d.%d').';
 end
