@@ -580,24 +580,11 @@ function threeResults(f)
   [~, ~, ~] = f();
 end
 
-function [f, g, H] = handWrittenObjective(G, theta, X, Z, labels, nF)
-  % The demo's objective before the toolkit: potentials, raw call, packing.
-  w = theta(1:nF); v = theta(nF + 1:end);
-  [nI, ~, nN] = size(X); nE = size(Z, 3);
-  nodeLog = reshape(sum(X .* reshape(w, 1, [], 1), 2), nI, nN);
-  edgeLog = reshape(sum(Z .* reshape(v, 1, [], 1), 2), nI, nE);
-  nodePot = ones(nN, 2, nI);
-  nodePot(:, 1, :) = reshape(exp(nodeLog)', nN, 1, nI);
-  same = reshape(exp(edgeLog)', 1, 1, nE, nI);
-  edgePot = ones(2, 2, nE, nI);
-  edgePot(1, 1, :, :) = same;
-  edgePot(2, 2, :, :) = same;
-  nw = numel(w); nv = numel(v);
-  [f, gw, gv, Hww, Hvv, Hvw] = Quillon_condLikCurv(zeros(nw, 1), zeros(nv, 1), [], [], X, Z, ...
-      labels, nodePot, edgePot, G.edgeEnds, G.nodeEdgeStart, G.nodeEdgeList, 1, zeros(nw), ...
-      zeros(nv), zeros(nv, nw));
-  g = [gw; gv];
-  H = [Hww, Hvw'; Hvw, Hvv];
+function [f, g, H] = handWrittenObjective(G, theta, X, Z, labels)
+  % The same work by hand: the raw call on the graph's arrays, tied, on all
+  % cores.
+  [f, g, H] = Quillon_paramLikCurv(theta, X, Z, labels, G.edgeEnds, G.nodeEdgeStart, ...
+                                   G.nodeEdgeList, 1);
 end
 
 G = quillon_graph('grid', 32, 32);
@@ -613,10 +600,10 @@ Z = quillon_edgeFeatures(G, X);
 labels = int32(1 + (rand(nI, G.nNodes) > 0.5));
 theta = 0.1 * randn(nF + size(Z, 2), 1);
 [f1, g1, H1] = quillon_pseudoLik(G, theta, X, Z, labels, true);
-[f2, g2, H2] = handWrittenObjective(G, theta, X, Z, labels, nF);
+[f2, g2, H2] = handWrittenObjective(G, theta, X, Z, labels);
 assert(f1 == f2 && isequal(g1, g2) && isequal(H1, H2));
 t = interleaved({{@() threeResults(@() quillon_pseudoLik(G, theta, X, Z, labels, true)), 1, 3}, ...
-                 {@() threeResults(@() handWrittenObjective(G, theta, X, Z, labels, nF)), 1, ...
+                 {@() threeResults(@() handWrittenObjective(G, theta, X, Z, labels)), 1, ...
                   3}}, rounds);
 toolkitRow(csvFile, 'quillon_pseudoLik', ...
            sprintf('32x32, %d/%d feat, 100 inst, tied, [f, g, H]', nF, size(Z, 2)), t);
