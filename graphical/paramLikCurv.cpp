@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "paramLikCurvInternal.h"
@@ -56,33 +57,96 @@ void runTasks(int nTasks, int threads, void (*task)(void*, int, int), void* cont
 
 #endif
 
+// The lane loops select between values with ?:, and GCC turns a select
+// into vector blends only where it may evaluate both sides, which its
+// default of trapping floating point forbids. Nothing here reads the
+// floating-point flags, so the term steps and the passes that inline them
+// are compiled without that assumption (no value changes).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-trapping-math")
+#endif
+
+// exp(x) for x <= 0 and log1p(t) for t in [0, 1], branch-free (selects
+// only), so that a loop over lanes vectorises. exp: x = k ln2 + r with
+// |r| <= ln2/2, exp(r) by its Taylor series to r^13 (the first term left out
+// is below 2^-60 of the sum), 2^k placed in the exponent field; below -708
+// the result is subnormal or zero and is taken as 0. log1p: 1 + t = 2^k (1 +
+// f) with k = 0 or 1 and 1 + f within [sqrt(2)/2, sqrt(2)], f formed without
+// rounding the sum 1 + t, then log(1 + f) = 2 atanh(f / (2 + f)) by a
+// minimax polynomial in s^2 (the classic one, accurate to under an ulp).
+// A NaN in fails every comparison and gives NaN.
+const double kLn2Hi = 6.93147180369123816490e-01;  // 32 bits: k * kLn2Hi is exact
+const double kLn2Lo = 1.90821492927058770002e-10;
+
+inline double expNonPositive(double x) {
+  const double shifter = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+  const double kd = x * 1.44269504088896338700e+00 + shifter;
+  std::uint64_t bits;
+  std::memcpy(&bits, &kd, sizeof bits);
+  const double k = kd - shifter;
+  const double r = (x - k * kLn2Hi) - k * kLn2Lo;
+  double p = 1.0 / 6227020800.0;
+  p = p * r + 1.0 / 479001600.0;
+  p = p * r + 1.0 / 39916800.0;
+  p = p * r + 1.0 / 3628800.0;
+  p = p * r + 1.0 / 362880.0;
+  p = p * r + 1.0 / 40320.0;
+  p = p * r + 1.0 / 5040.0;
+  p = p * r + 1.0 / 720.0;
+  p = p * r + 1.0 / 120.0;
+  p = p * r + 1.0 / 24.0;
+  p = p * r + 1.0 / 6.0;
+  p = p * r + 0.5;
+  p = p * r + 1.0;
+  p = p * r + 1.0;
+  // The low bits of kd hold k (two's complement, k >= -1022 here): k + 1023
+  // shifted into the exponent field is 2^k.
+  const std::uint64_t scaleBits = (bits + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &scaleBits, sizeof scale);
+  return x < -708.0 ? 0.0 : p * scale;
+}
+
+inline double log1pUnit(double t) {
+  const bool halve = t > 0.41421356237309503;  // 1 + t > sqrt(2)
+  const double f = halve ? 0.5 * (t - 1.0) : t;
+  const double hi = halve ? kLn2Hi : 0.0;
+  const double lo = halve ? kLn2Lo : 0.0;
+  const double s = f / (2.0 + f);
+  const double z = s * s;
+  const double w = z * z;
+  const double t1 = w * (3.999999999940941908e-01 +
+                         w * (2.222219843214978396e-01 + w * 1.531383769920937332e-01));
+  const double t2 = z * (6.666666666666735130e-01 +
+                         w * (2.857142874366239149e-01 +
+                              w * (1.818357216161805012e-01 + w * 1.479819860511658591e-01)));
+  const double hfsq = 0.5 * f * f;
+  return hi - ((hfsq - (s * (hfsq + (t2 + t1)) + lo)) - f);
+}
+
 // With d = a1 - a0 and t = exp(-|d|) <= 1, the larger state has probability
 // 1/(1+t) and the smaller t/(1+t), and -log P(label) = max(d, 0) + log1p(t)
 // for label 0 (max(-d, 0) + log1p(t) for label 1): no exponential can
 // overflow. A NaN d fails every comparison and gives NaN throughout.
-// log1p(t) is formed as log(u) * t / (u - 1) with u = 1 + t (t itself when
-// u rounds to 1), accurate to a few units in the last place and at a
-// fraction of the cost of the library's log1p.
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((always_inline))
 #endif
 inline TermValue
-termValueInline(double a0, double a1, int label) {
+termValueInline(double a0, double a1, bool labelZero) {
   const double d = a1 - a0;
-  const double t = std::exp(-std::fabs(d));
-  const double u = 1.0 + t;
-  const double big = 1.0 / u;
+  const double t = expNonPositive(-std::fabs(d));
+  const double big = 1.0 / (1.0 + t);
   const double small = t * big;
-  const double excess = label == 0 ? (d > 0 ? d : 0.0) : (d < 0 ? -d : 0.0);
-  const double logU = u == 1.0 ? t : std::log(u) * (t / (u - 1.0));
+  const double excess = labelZero ? (d > 0 ? d : 0.0) : (d < 0 ? -d : 0.0);
   TermValue v;
-  v.minusLogP = excess + logU;
+  v.minusLogP = excess + log1pUnit(t);
   v.p0 = d > 0 ? small : big;
   v.p1 = d > 0 ? big : small;
   return v;
 }
 
-TermValue termValue(double a0, double a1, int label) { return termValueInline(a0, a1, label); }
+TermValue termValue(double a0, double a1, int label) { return termValueInline(a0, a1, label == 0); }
 
 }  // namespace internal
 
@@ -213,6 +277,16 @@ inline double laneDot(const double* a, const double* b, size_t L) {
   return total4(s) + tail;
 }
 
+// sum of a[l] over L lanes, in the partial sums and order of laneDot.
+inline double laneSum(const double* a, size_t L) {
+  const size_t full = L - L % 4;
+  Lanes4 s = zero4();
+  for (size_t l = 0; l < full; l += 4) s += load4(a + l);
+  double tail = 0.0;
+  for (size_t l = full; l < L; ++l) tail += a[l];
+  return total4(s) + tail;
+}
+
 // The four sums a_r . b_c (r, c in 0, 1) over L lanes, as laneDot forms
 // each: one load per product, where four laneDots take two.
 inline void laneDot2x2(const double* a0, const double* a1, const double* b0, const double* b1,
@@ -245,10 +319,25 @@ inline void laneDot2x2(const double* a0, const double* a1, const double* b0, con
 #define QUILLON_STEP_INLINE inline
 #endif
 
+// Which of an edge's two visits in the node sweep this is: the first at its
+// lower end, where its log score is formed, the second at its higher end,
+// where its gradient is. A self-loop is formed at each of its listings.
+enum Visit { kFirst, kSecond, kLoop };
+inline Visit visitOf(const Call& c, int e, int n) {
+  const int m = neighbourOf(c, e, n);
+  return m == n ? kLoop : (n < m ? kFirst : kSecond);
+}
+
 // One block of instances i0 to i0+L-1, node by node, the instances as lanes
 // (every feature read is a run of L consecutive doubles): the block's
 // objective into slot[0], its gradient into slot[1..params]; with the
 // curvature, p0*p1 of every term into the term weights.
+// An edge's log score is formed once, at its first visit, and kept in the
+// slot's edge lanes until its second; the residuals of its two ends are
+// added there, and its gradient is formed from their sum at the second
+// visit, while its features are still in a near cache (on a grid the two
+// ends are a row apart). Each edge's features are thus read twice, not four
+// times.
 // kLanes is the block's instance count when every block but the last has
 // it (a constant: the lane loops are then compiled for it, also where the
 // optimiser vectorises only loops of known length), 0 for the last block's
@@ -259,8 +348,11 @@ QUILLON_STEP_INLINE void blockPass(const Call& c, size_t t, size_t i0, size_t co
   double* const slot = c.ws->blockSums + t * (1 + c.params);
   double* const grad = slot + 1;
   std::fill(slot, slot + 1 + c.params, 0.0);
+  // Edge e's log score at edgeLanes[2 kB e], its residual sum kB further.
+  double* const edgeLanes = c.ws->lanes + t * 2 * kBlockInstances * c.ne;
   double objective = 0.0;
-  double a0[kBlockInstances], a1[kBlockInstances], edgeLog[kBlockInstances];
+  double a0[kBlockInstances], a1[kBlockInstances], loopLog[kBlockInstances];
+  double y[kBlockInstances], m[kBlockInstances];
   double p0[kBlockInstances], p1[kBlockInstances], r[kBlockInstances];
   const int nNodes = static_cast<int>(c.nn);
   for (int n = 0; n < nNodes; ++n) {
@@ -278,14 +370,18 @@ QUILLON_STEP_INLINE void blockPass(const Call& c, size_t t, size_t i0, size_t co
     for (int j = jBegin; j < jEnd; ++j) {
       const int e = c.nodeEdgeList[j];
       const size_t ue = static_cast<size_t>(e);
+      const Visit visit = visitOf(c, e, n);
       const int* const ym = c.labels + i0 + c.ni * static_cast<size_t>(neighbourOf(c, e, n));
-      const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
-      const double* const v = edgeWeights(c, ue);
-      for (size_t l = 0; l < L; ++l) edgeLog[l] = 0.0;
-      for (size_t k = 0; k < c.nk; ++k) {
-        const double vk = v[k];
-        const double* const zk = z + c.ni * k;
-        for (size_t l = 0; l < L; ++l) edgeLog[l] += vk * zk[l];
+      double* const edgeLog = visit == kLoop ? loopLog : edgeLanes + 2 * kBlockInstances * ue;
+      if (visit != kSecond) {
+        const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
+        const double* const v = edgeWeights(c, ue);
+        for (size_t l = 0; l < L; ++l) edgeLog[l] = 0.0;
+        for (size_t k = 0; k < c.nk; ++k) {
+          const double vk = v[k];
+          const double* const zk = z + c.ni * k;
+          for (size_t l = 0; l < L; ++l) edgeLog[l] += vk * zk[l];
+        }
       }
       // The equal-state configuration is n's state equal to the neighbour's
       // label: the edge's log potential goes to that state.
@@ -295,13 +391,15 @@ QUILLON_STEP_INLINE void blockPass(const Call& c, size_t t, size_t i0, size_t co
         a1[l] += zero ? 0.0 : edgeLog[l];
       }
     }
+    for (size_t l = 0; l < L; ++l) y[l] = yn[l];
     for (size_t l = 0; l < L; ++l) {
-      const internal::TermValue v = internal::termValueInline(a0[l], a1[l], yn[l]);
-      objective += v.minusLogP;
+      const internal::TermValue v = internal::termValueInline(a0[l], a1[l], y[l] == 0.0);
+      m[l] = v.minusLogP;
       p0[l] = v.p0;
       p1[l] = v.p1;
-      r[l] = (yn[l] == 0 ? 1.0 : 0.0) - v.p0;
+      r[l] = (y[l] == 0.0 ? 1.0 : 0.0) - v.p0;
     }
+    objective += laneSum(m, L);
     if (c.sums->curvature) {
       double* const tw = c.ws->termWeights + c.ni * un + i0;
       for (size_t l = 0; l < L; ++l) tw[l] = p0[l] * p1[l];
@@ -311,17 +409,28 @@ QUILLON_STEP_INLINE void blockPass(const Call& c, size_t t, size_t i0, size_t co
     for (int j = jBegin; j < jEnd; ++j) {
       const int e = c.nodeEdgeList[j];
       const size_t ue = static_cast<size_t>(e);
+      const Visit visit = visitOf(c, e, n);
       const int* const ya = c.labels + i0 + c.ni * static_cast<size_t>(c.firstEnd[e]);
       const int* const yb = c.labels + i0 + c.ni * static_cast<size_t>(c.secondEnd[e]);
       const int* const ym = c.firstEnd[e] == n ? yb : ya;
       // The edge residual: [equal end labels] - P(n takes the neighbour's label).
-      for (size_t l = 0; l < L; ++l) {
-        const double same = ya[l] == yb[l] ? 1.0 : 0.0;
-        edgeLog[l] = same - (ym[l] == 0 ? p0[l] : p1[l]);
+      double* const res =
+          visit == kLoop ? loopLog : edgeLanes + 2 * kBlockInstances * ue + kBlockInstances;
+      if (visit == kSecond) {
+        for (size_t l = 0; l < L; ++l) {
+          const double same = ya[l] == yb[l] ? 1.0 : 0.0;
+          res[l] += same - (ym[l] == 0 ? p0[l] : p1[l]);
+        }
+      } else {
+        for (size_t l = 0; l < L; ++l) {
+          const double same = ya[l] == yb[l] ? 1.0 : 0.0;
+          res[l] = same - (ym[l] == 0 ? p0[l] : p1[l]);
+        }
       }
+      if (visit == kFirst) continue;
       const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
       double* const ge = grad + c.nodeParams + (c.tied ? 0 : c.nk * ue);
-      for (size_t k = 0; k < c.nk; ++k) ge[k] -= laneDot(edgeLog, z + c.ni * k, L);
+      for (size_t k = 0; k < c.nk; ++k) ge[k] -= laneDot(res, z + c.ni * k, L);
     }
   }
   slot[0] = objective;
@@ -338,6 +447,10 @@ QUILLON_LANES void blockTask(void* context, int t, int) {
     blockPass<0>(c, static_cast<size_t>(t), i0, L);
   }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 // The node's statistic: its features, then per edge slot (untied) or summed
 // over its slots (tied) the edge's features signed + when the neighbour's
@@ -651,6 +764,8 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
   // no bit, and a call takes its block sums fresh only for its threads.
   size.blockSlots = std::min(blocks, static_cast<size_t>(threads));
   size.blockSums = mulSat(size.blockSlots, addSat(1, c.params));
+  // Per slot, every edge's log score and residual sum over a block's lanes.
+  size.lanes = mulSat(size.blockSlots, mulSat(2 * kBlockInstances, c.ne));
   if (!curvature) return size;
   size.termWeights = c.ni * c.nn;
   if (c.tied) {
@@ -662,7 +777,8 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
       size.nodeCurvature = addSat(size.nodeCurvature, mulSat(D, D));
     }
   }
-  size.lanes = mulSat(static_cast<size_t>(threads) * 2 * kChunk, maxStatistic(c));
+  size.lanes =
+      std::max(size.lanes, mulSat(static_cast<size_t>(threads) * 2 * kChunk, maxStatistic(c)));
   if (!c.tied) size.sortedEdges = 2 * c.ne;
   return size;
 }
