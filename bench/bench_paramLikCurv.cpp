@@ -79,7 +79,7 @@ struct Call {
   quillon::paramLik::Workspace ws;
   std::vector<double> theta, blockSums, termWeights, nodeCurvature, lanes, gradient, dense, values;
   std::vector<size_t> nodeCurvatureStart, columnStart, rowIndex;
-  std::vector<int> sortedEdges;
+  std::vector<int> sortedEdges, edgeSlots;
   quillon::paramLik::Sums sums;
   size_t bytes = 0;  // workspace and results
 };
@@ -111,9 +111,16 @@ std::unique_ptr<Call> prepare(const Grid& g, int tied, bool curvature, int threa
   c->lanes.resize(size.lanes);
   c->nodeCurvatureStart.resize(size.nodeCurvatureStart);
   c->sortedEdges.resize(size.sortedEdges);
-  c->ws = {
-      c->blockSums.data(),          size.blockSlots, c->termWeights.data(), c->nodeCurvature.data(),
-      c->nodeCurvatureStart.data(), c->lanes.data(), c->sortedEdges.data(), threads};
+  c->edgeSlots.resize(size.edgeSlots);
+  c->ws = {c->blockSums.data(),
+           size.blockSlots,
+           c->termWeights.data(),
+           c->nodeCurvature.data(),
+           c->nodeCurvatureStart.data(),
+           c->lanes.data(),
+           c->sortedEdges.data(),
+           c->edgeSlots.data(),
+           threads};
   c->gradient.resize(params);
   size_t entries = 0;
   if (curvature && tied) c->dense.resize(params * params);
@@ -133,7 +140,7 @@ std::unique_ptr<Call> prepare(const Grid& g, int tied, bool curvature, int threa
   c->bytes = 8 * (size.blockSums + size.termWeights + size.nodeCurvature + size.lanes +
                   size.nodeCurvatureStart + params + c->dense.size() + 2 * entries +
                   (curvature && !tied ? params + 1 : 0)) +
-             4 * size.sortedEdges;
+             4 * (size.sortedEdges + size.edgeSlots);
   return c;
 }
 

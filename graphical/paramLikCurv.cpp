@@ -209,8 +209,10 @@ struct Call {
   int threads;
   paramLik::Sums* sums;
   const paramLik::Workspace* ws;
-  size_t maxColumns;  // the largest node statistic of the curvature
-  size_t waveStart;   // the first block of the current wave
+  size_t maxColumns;    // the largest node statistic of the curvature
+  size_t waveStart;     // the first block of the current wave
+  const int* edgeSlot;  // per edge its open-edge lanes (-1 for a self-loop)
+  size_t openEdges;     // open-edge lanes per block
 };
 
 inline const double* nodeWeights(const Call& c, size_t n) {
@@ -321,130 +323,135 @@ inline void laneDot2x2(const double* a0, const double* a1, const double* b0, con
 
 // Which of an edge's two visits in the node sweep this is: the first at its
 // lower end, where its log score is formed, the second at its higher end,
-// where its gradient is. A self-loop is formed at each of its listings.
+// where its gradient is. A self-loop (and an edge without open-edge lanes)
+// is formed at each of its listings.
 enum Visit { kFirst, kSecond, kLoop };
 inline Visit visitOf(const Call& c, int e, int n) {
   const int m = neighbourOf(c, e, n);
-  return m == n ? kLoop : (n < m ? kFirst : kSecond);
+  return m == n || c.edgeSlot[e] < 0 ? kLoop : (n < m ? kFirst : kSecond);
 }
 
-// One block of instances i0 to i0+L-1, node by node, the instances as lanes
-// (every feature read is a run of L consecutive doubles): the block's
-// objective into slot[0], its gradient into slot[1..params]; with the
+// One node's step in one block of instances i0 to i0+L-1, the instances as
+// lanes (every feature read is a run of L consecutive doubles): the term
+// values into the block's objective, the gradient into its slot; with the
 // curvature, p0*p1 of every term into the term weights.
-// An edge's log score is formed once, at its first visit, and kept in the
-// slot's edge lanes until its second; the residuals of its two ends are
-// added there, and its gradient is formed from their sum at the second
-// visit, while its features are still in a near cache (on a grid the two
-// ends are a row apart). Each edge's features are thus read twice, not four
-// times.
+// An edge's log score is formed once, at its first visit, and kept in one
+// of the block's open-edge lanes (c.edgeSlot) until its second; the
+// residuals of its two ends are added there, and its gradient is formed
+// from their sum at the second visit, while its features are still in a
+// near cache (on a grid the two ends are a row apart). Each edge's features
+// are thus read twice, not four times.
 // kLanes is the block's instance count when every block but the last has
 // it (a constant: the lane loops are then compiled for it, also where the
 // optimiser vectorises only loops of known length), 0 for the last block's
 // count L. Either form does the same operations in the same order.
 template <size_t kLanes>
-QUILLON_STEP_INLINE void blockPass(const Call& c, size_t t, size_t i0, size_t count) {
+QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count, double* slot,
+                                  double* edgeLanes) {
   const size_t L = kLanes > 0 ? kLanes : count;
-  double* const slot = c.ws->blockSums + t * (1 + c.params);
   double* const grad = slot + 1;
-  std::fill(slot, slot + 1 + c.params, 0.0);
-  // Edge e's log score at edgeLanes[2 kB e], its residual sum kB further.
-  double* const edgeLanes = c.ws->lanes + t * 2 * kBlockInstances * c.ne;
-  double objective = 0.0;
   double a0[kBlockInstances], a1[kBlockInstances], loopLog[kBlockInstances];
   double y[kBlockInstances], m[kBlockInstances];
   double p0[kBlockInstances], p1[kBlockInstances], r[kBlockInstances];
-  const int nNodes = static_cast<int>(c.nn);
-  for (int n = 0; n < nNodes; ++n) {
-    const size_t un = static_cast<size_t>(n);
-    const double* const x = offsetInto(c.nodeFeatures, i0 + c.ni * c.nf * un);
-    const double* const w = nodeWeights(c, un);
-    const int* const yn = c.labels + i0 + c.ni * un;
-    for (size_t l = 0; l < L; ++l) a0[l] = 0.0, a1[l] = 0.0;
-    for (size_t f = 0; f < c.nf; ++f) {
-      const double wf = w[f];
-      const double* const xf = x + c.ni * f;
-      for (size_t l = 0; l < L; ++l) a0[l] += wf * xf[l];
-    }
-    const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
-    for (int j = jBegin; j < jEnd; ++j) {
-      const int e = c.nodeEdgeList[j];
-      const size_t ue = static_cast<size_t>(e);
-      const Visit visit = visitOf(c, e, n);
-      const int* const ym = c.labels + i0 + c.ni * static_cast<size_t>(neighbourOf(c, e, n));
-      double* const edgeLog = visit == kLoop ? loopLog : edgeLanes + 2 * kBlockInstances * ue;
-      if (visit != kSecond) {
-        const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
-        const double* const v = edgeWeights(c, ue);
-        for (size_t l = 0; l < L; ++l) edgeLog[l] = 0.0;
-        for (size_t k = 0; k < c.nk; ++k) {
-          const double vk = v[k];
-          const double* const zk = z + c.ni * k;
-          for (size_t l = 0; l < L; ++l) edgeLog[l] += vk * zk[l];
-        }
-      }
-      // The equal-state configuration is n's state equal to the neighbour's
-      // label: the edge's log potential goes to that state.
-      for (size_t l = 0; l < L; ++l) {
-        const bool zero = ym[l] == 0;
-        a0[l] += zero ? edgeLog[l] : 0.0;
-        a1[l] += zero ? 0.0 : edgeLog[l];
-      }
-    }
-    for (size_t l = 0; l < L; ++l) y[l] = yn[l];
-    for (size_t l = 0; l < L; ++l) {
-      const internal::TermValue v = internal::termValueInline(a0[l], a1[l], y[l] == 0.0);
-      m[l] = v.minusLogP;
-      p0[l] = v.p0;
-      p1[l] = v.p1;
-      r[l] = (y[l] == 0.0 ? 1.0 : 0.0) - v.p0;
-    }
-    objective += laneSum(m, L);
-    if (c.sums->curvature) {
-      double* const tw = c.ws->termWeights + c.ni * un + i0;
-      for (size_t l = 0; l < L; ++l) tw[l] = p0[l] * p1[l];
-    }
-    double* const gn = grad + (c.tied ? 0 : c.nf * un);
-    for (size_t f = 0; f < c.nf; ++f) gn[f] -= laneDot(r, x + c.ni * f, L);
-    for (int j = jBegin; j < jEnd; ++j) {
-      const int e = c.nodeEdgeList[j];
-      const size_t ue = static_cast<size_t>(e);
-      const Visit visit = visitOf(c, e, n);
-      const int* const ya = c.labels + i0 + c.ni * static_cast<size_t>(c.firstEnd[e]);
-      const int* const yb = c.labels + i0 + c.ni * static_cast<size_t>(c.secondEnd[e]);
-      const int* const ym = c.firstEnd[e] == n ? yb : ya;
-      // The edge residual: [equal end labels] - P(n takes the neighbour's label).
-      double* const res =
-          visit == kLoop ? loopLog : edgeLanes + 2 * kBlockInstances * ue + kBlockInstances;
-      if (visit == kSecond) {
-        for (size_t l = 0; l < L; ++l) {
-          const double same = ya[l] == yb[l] ? 1.0 : 0.0;
-          res[l] += same - (ym[l] == 0 ? p0[l] : p1[l]);
-        }
-      } else {
-        for (size_t l = 0; l < L; ++l) {
-          const double same = ya[l] == yb[l] ? 1.0 : 0.0;
-          res[l] = same - (ym[l] == 0 ? p0[l] : p1[l]);
-        }
-      }
-      if (visit == kFirst) continue;
+  const size_t un = static_cast<size_t>(n);
+  const double* const x = offsetInto(c.nodeFeatures, i0 + c.ni * c.nf * un);
+  const double* const w = nodeWeights(c, un);
+  const int* const yn = c.labels + i0 + c.ni * un;
+  for (size_t l = 0; l < L; ++l) a0[l] = 0.0, a1[l] = 0.0;
+  for (size_t f = 0; f < c.nf; ++f) {
+    const double wf = w[f];
+    const double* const xf = x + c.ni * f;
+    for (size_t l = 0; l < L; ++l) a0[l] += wf * xf[l];
+  }
+  const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
+  for (int j = jBegin; j < jEnd; ++j) {
+    const int e = c.nodeEdgeList[j];
+    const size_t ue = static_cast<size_t>(e);
+    const Visit visit = visitOf(c, e, n);
+    const int* const ym = c.labels + i0 + c.ni * static_cast<size_t>(neighbourOf(c, e, n));
+    double* const edgeLog =
+        visit == kLoop ? loopLog
+                       : edgeLanes + 2 * kBlockInstances * static_cast<size_t>(c.edgeSlot[e]);
+    if (visit != kSecond) {
       const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
-      double* const ge = grad + c.nodeParams + (c.tied ? 0 : c.nk * ue);
-      for (size_t k = 0; k < c.nk; ++k) ge[k] -= laneDot(res, z + c.ni * k, L);
+      const double* const v = edgeWeights(c, ue);
+      for (size_t l = 0; l < L; ++l) edgeLog[l] = 0.0;
+      for (size_t k = 0; k < c.nk; ++k) {
+        const double vk = v[k];
+        const double* const zk = z + c.ni * k;
+        for (size_t l = 0; l < L; ++l) edgeLog[l] += vk * zk[l];
+      }
+    }
+    // The equal-state configuration is n's state equal to the neighbour's
+    // label: the edge's log potential goes to that state.
+    for (size_t l = 0; l < L; ++l) {
+      const bool zero = ym[l] == 0;
+      a0[l] += zero ? edgeLog[l] : 0.0;
+      a1[l] += zero ? 0.0 : edgeLog[l];
     }
   }
-  slot[0] = objective;
+  for (size_t l = 0; l < L; ++l) y[l] = yn[l];
+  for (size_t l = 0; l < L; ++l) {
+    const internal::TermValue v = internal::termValueInline(a0[l], a1[l], y[l] == 0.0);
+    m[l] = v.minusLogP;
+    p0[l] = v.p0;
+    p1[l] = v.p1;
+    r[l] = (y[l] == 0.0 ? 1.0 : 0.0) - v.p0;
+  }
+  slot[0] += laneSum(m, L);
+  if (c.sums->curvature) {
+    double* const tw = c.ws->termWeights + c.ni * un + i0;
+    for (size_t l = 0; l < L; ++l) tw[l] = p0[l] * p1[l];
+  }
+  double* const gn = grad + (c.tied ? 0 : c.nf * un);
+  for (size_t f = 0; f < c.nf; ++f) gn[f] -= laneDot(r, x + c.ni * f, L);
+  for (int j = jBegin; j < jEnd; ++j) {
+    const int e = c.nodeEdgeList[j];
+    const size_t ue = static_cast<size_t>(e);
+    const Visit visit = visitOf(c, e, n);
+    const int* const ya = c.labels + i0 + c.ni * static_cast<size_t>(c.firstEnd[e]);
+    const int* const yb = c.labels + i0 + c.ni * static_cast<size_t>(c.secondEnd[e]);
+    const int* const ym = c.firstEnd[e] == n ? yb : ya;
+    // The edge residual: [equal end labels] - P(n takes the neighbour's label).
+    double* const res = visit == kLoop
+                            ? loopLog
+                            : edgeLanes + 2 * kBlockInstances * static_cast<size_t>(c.edgeSlot[e]) +
+                                  kBlockInstances;
+    if (visit == kSecond) {
+      for (size_t l = 0; l < L; ++l) {
+        const double same = ya[l] == yb[l] ? 1.0 : 0.0;
+        res[l] += same - (ym[l] == 0 ? p0[l] : p1[l]);
+      }
+    } else {
+      for (size_t l = 0; l < L; ++l) {
+        const double same = ya[l] == yb[l] ? 1.0 : 0.0;
+        res[l] = same - (ym[l] == 0 ? p0[l] : p1[l]);
+      }
+    }
+    if (visit == kFirst) continue;
+    const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
+    double* const ge = grad + c.nodeParams + (c.tied ? 0 : c.nk * ue);
+    for (size_t k = 0; k < c.nk; ++k) ge[k] -= laneDot(res, z + c.ni * k, L);
+  }
 }
 
+// One block of the wave, node by node, with its own slot and open-edge
+// lanes.
 QUILLON_LANES void blockTask(void* context, int t, int) {
   const Call& c = *static_cast<const Call*>(context);
-  const size_t block = c.waveStart + static_cast<size_t>(t);
-  const size_t i0 = block * kBlockInstances;
+  const size_t ut = static_cast<size_t>(t);
+  const size_t i0 = (c.waveStart + ut) * kBlockInstances;
   const size_t L = std::min<size_t>(kBlockInstances, c.ni - i0);
-  if (L == kBlockInstances) {
-    blockPass<kBlockInstances>(c, static_cast<size_t>(t), i0, L);
-  } else {
-    blockPass<0>(c, static_cast<size_t>(t), i0, L);
+  double* const slot = c.ws->blockSums + ut * (1 + c.params);
+  double* const edgeLanes = c.ws->lanes + ut * 2 * kBlockInstances * c.openEdges;
+  std::fill(slot, slot + 1 + c.params, 0.0);
+  const int nNodes = static_cast<int>(c.nn);
+  for (int n = 0; n < nNodes; ++n) {
+    if (L == kBlockInstances) {
+      nodeStep<kBlockInstances>(c, n, i0, L, slot, edgeLanes);
+    } else {
+      nodeStep<0>(c, n, i0, L, slot, edgeLanes);
+    }
   }
 }
 
@@ -735,6 +742,49 @@ void sortEdgeGroups(const Call& c) {
   }
 }
 
+// The most edges open at once in the node sweep: formed at their lower end
+// and not yet closed at their higher one (on a grid, about a row's).
+size_t openEdgePeak(const Call& c) {
+  size_t open = 0, peak = 0;
+  for (size_t n = 0; n < c.nn; ++n) {
+    const int in = static_cast<int>(n);
+    const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
+    for (int j = jBegin; j < jEnd; ++j) open += in < neighbourOf(c, c.nodeEdgeList[j], in);
+    peak = std::max(peak, open);
+    for (int j = jBegin; j < jEnd; ++j) {
+      if (in > neighbourOf(c, c.nodeEdgeList[j], in) && open > 0) --open;
+    }
+  }
+  return peak;
+}
+
+// Gives every edge that is not a self-loop one of `lanes` open-edge lanes,
+// taken at its lower end and given back after its higher end, the most
+// recently freed first (an edge left without, in a graph that lists it more
+// often than its ends, is formed at each listing).
+void assignEdgeSlots(const Call& c, int* slotOf, int* freeLanes, size_t lanes) {
+  std::fill(slotOf, slotOf + c.ne, -1);
+  size_t freeCount = 0, next = 0;
+  for (size_t n = 0; n < c.nn; ++n) {
+    const int in = static_cast<int>(n);
+    const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
+    for (int j = jBegin; j < jEnd; ++j) {
+      const int e = c.nodeEdgeList[j];
+      if (in >= neighbourOf(c, e, in) || slotOf[e] >= 0) continue;
+      if (freeCount > 0) {
+        slotOf[e] = freeLanes[--freeCount];
+      } else if (next < lanes) {
+        slotOf[e] = static_cast<int>(next++);
+      }
+    }
+    for (int j = jBegin; j < jEnd; ++j) {
+      const int e = c.nodeEdgeList[j];
+      if (in <= neighbourOf(c, e, in) || slotOf[e] < 0 || freeCount == c.ne) continue;
+      freeLanes[freeCount++] = slotOf[e];
+    }
+  }
+}
+
 }  // namespace
 
 namespace paramLik {
@@ -751,7 +801,7 @@ int defaultThreads() {
 }
 
 WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
-  WorkspaceSize size{0, 0, 0, 0, 0, 0, 0};
+  WorkspaceSize size{0, 0, 0, 0, 0, 0, 0, 0};
   const Call c = callOf(p, nullptr);
   threads = std::max(1, std::min(threads, kThreadCap));
   if (c.ni == 0 || c.nn == 0) {
@@ -764,8 +814,10 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
   // no bit, and a call takes its block sums fresh only for its threads.
   size.blockSlots = std::min(blocks, static_cast<size_t>(threads));
   size.blockSums = mulSat(size.blockSlots, addSat(1, c.params));
-  // Per slot, every edge's log score and residual sum over a block's lanes.
-  size.lanes = mulSat(size.blockSlots, mulSat(2 * kBlockInstances, c.ne));
+  // Per slot, the open edges' log scores and residual sums over a block's
+  // lanes; per edge its lanes, and a list of the free ones.
+  size.lanes = mulSat(size.blockSlots, mulSat(2 * kBlockInstances, openEdgePeak(c)));
+  size.edgeSlots = 2 * c.ne;
   if (!curvature) return size;
   size.termWeights = c.ni * c.nn;
   if (c.tied) {
@@ -805,6 +857,9 @@ void paramLikCurv(const paramLik::Problem& p, paramLik::Sums& sums, const paramL
 
   if (loops) {
     const size_t blocks = (c.ni + kBlockInstances - 1) / kBlockInstances;
+    c.openEdges = openEdgePeak(c);
+    assignEdgeSlots(c, ws.edgeSlots, ws.edgeSlots + c.ne, c.openEdges);
+    c.edgeSlot = ws.edgeSlots;
     for (c.waveStart = 0; c.waveStart < blocks; c.waveStart += ws.blockSlots) {
       const size_t count = std::min(ws.blockSlots, blocks - c.waveStart);
       internal::runTasks(static_cast<int>(count), c.threads, blockTask, &c);

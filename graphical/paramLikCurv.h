@@ -88,6 +88,7 @@ struct Workspace {
   size_t* nodeCurvatureStart;
   double* lanes;
   int* sortedEdges;
+  int* edgeSlots;
   int threads;
 };
 
@@ -99,6 +100,7 @@ struct WorkspaceSize {
   size_t nodeCurvatureStart;
   size_t lanes;
   size_t sortedEdges;
+  size_t edgeSlots;
 };
 WorkspaceSize workspaceSize(const Problem& problem, bool curvature, int threads);
 

@@ -91,10 +91,10 @@ Out runParam(const Model& m, int tied, bool curvature, int threads) {
   std::vector<double> blockSums(size.blockSums), termWeights(size.termWeights),
       nodeCurvature(size.nodeCurvature), lanes(size.lanes);
   std::vector<size_t> nodeCurvatureStart(size.nodeCurvatureStart);
-  std::vector<int> sortedEdges(size.sortedEdges);
-  const paramLik::Workspace ws{
-      blockSums.data(),          size.blockSlots, termWeights.data(), nodeCurvature.data(),
-      nodeCurvatureStart.data(), lanes.data(),    sortedEdges.data(), threads};
+  std::vector<int> sortedEdges(size.sortedEdges), edgeSlots(size.edgeSlots);
+  const paramLik::Workspace ws{blockSums.data(),     size.blockSlots,           termWeights.data(),
+                               nodeCurvature.data(), nodeCurvatureStart.data(), lanes.data(),
+                               sortedEdges.data(),   edgeSlots.data(),          threads};
   const size_t P = paramLik::parameterCount(p);
   Out out;
   out.g.assign(P, -7.0);
