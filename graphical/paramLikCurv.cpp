@@ -148,6 +148,10 @@ termValueInline(double a0, double a1, bool labelZero) {
 
 TermValue termValue(double a0, double a1, int label) { return termValueInline(a0, a1, label == 0); }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
+
 }  // namespace internal
 
 namespace {
@@ -226,6 +230,14 @@ inline int neighbourOf(const Call& c, int e, int n) {
   return a == n ? c.secondEnd[e] : a;
 }
 
+// The lane helpers and the steps are inlined also where their callers are
+// compiled with other options (the term steps' below).
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILLON_STEP_INLINE inline __attribute__((always_inline))
+#else
+#define QUILLON_STEP_INLINE inline
+#endif
+
 // Four consecutive lanes as one value: the partial sums of lanes l mod 4
 // side by side. GCC and clang lower it to the vector width of the target
 // (two SSE2 halves, or one AVX2 register); elsewhere it is a plain array.
@@ -236,12 +248,12 @@ inline int neighbourOf(const Call& c, int e, int n) {
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 typedef double Lanes4 __attribute__((vector_size(32)));
-inline Lanes4 load4(const double* p) {
+QUILLON_STEP_INLINE Lanes4 load4(const double* p) {
   Lanes4 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline Lanes4 zero4() { return Lanes4{0, 0, 0, 0}; }
+QUILLON_STEP_INLINE Lanes4 zero4() { return Lanes4{0, 0, 0, 0}; }
 #else
 struct Lanes4 {
   double v[4];
@@ -256,21 +268,21 @@ inline Lanes4 operator*(const Lanes4& a, const Lanes4& b) {
   for (int k = 0; k < 4; ++k) r.v[k] = a.v[k] * b.v[k];
   return r;
 }
-inline Lanes4 load4(const double* p) {
+QUILLON_STEP_INLINE Lanes4 load4(const double* p) {
   Lanes4 v;
   std::memcpy(v.v, p, sizeof v.v);
   return v;
 }
-inline Lanes4 zero4() { return Lanes4{{0, 0, 0, 0}}; }
+QUILLON_STEP_INLINE Lanes4 zero4() { return Lanes4{{0, 0, 0, 0}}; }
 #endif
 
 // The four partial sums added in a fixed order.
-inline double total4(const Lanes4& s) { return (s[0] + s[1]) + (s[2] + s[3]); }
+QUILLON_STEP_INLINE double total4(const Lanes4& s) { return (s[0] + s[1]) + (s[2] + s[3]); }
 
 // sum of a[l]*b[l] over L lanes in four interleaved partial sums (lanes l
 // mod 4; the lanes past a multiple of four in a fifth), added in a fixed
 // order: the products' order never depends on anything but L.
-inline double laneDot(const double* a, const double* b, size_t L) {
+QUILLON_STEP_INLINE double laneDot(const double* a, const double* b, size_t L) {
   const size_t full = L - L % 4;
   Lanes4 s = zero4();
   for (size_t l = 0; l < full; l += 4) s += load4(a + l) * load4(b + l);
@@ -280,7 +292,7 @@ inline double laneDot(const double* a, const double* b, size_t L) {
 }
 
 // sum of a[l] over L lanes, in the partial sums and order of laneDot.
-inline double laneSum(const double* a, size_t L) {
+QUILLON_STEP_INLINE double laneSum(const double* a, size_t L) {
   const size_t full = L - L % 4;
   Lanes4 s = zero4();
   for (size_t l = 0; l < full; l += 4) s += load4(a + l);
@@ -291,8 +303,8 @@ inline double laneSum(const double* a, size_t L) {
 
 // The four sums a_r . b_c (r, c in 0, 1) over L lanes, as laneDot forms
 // each: one load per product, where four laneDots take two.
-inline void laneDot2x2(const double* a0, const double* a1, const double* b0, const double* b1,
-                       size_t L, double out[4]) {
+QUILLON_STEP_INLINE void laneDot2x2(const double* a0, const double* a1, const double* b0,
+                                    const double* b1, size_t L, double out[4]) {
   const size_t full = L - L % 4;
   Lanes4 s00 = zero4(), s01 = zero4(), s10 = zero4(), s11 = zero4();
   for (size_t l = 0; l < full; l += 4) {
@@ -315,10 +327,10 @@ inline void laneDot2x2(const double* a0, const double* a1, const double* b0, con
   out[3] = total4(s11) + t11;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define QUILLON_STEP_INLINE inline __attribute__((always_inline))
-#else
-#define QUILLON_STEP_INLINE inline
+// The passes that inline the term steps, compiled as those are.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-trapping-math")
 #endif
 
 // Which of an edge's two visits in the node sweep this is: the first at its
@@ -350,7 +362,7 @@ QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count,
                                   double* edgeLanes) {
   const size_t L = kLanes > 0 ? kLanes : count;
   double* const grad = slot + 1;
-  double a0[kBlockInstances], a1[kBlockInstances], loopLog[kBlockInstances];
+  double a0[kBlockInstances], a1[kBlockInstances], score[kBlockInstances];
   double y[kBlockInstances], m[kBlockInstances];
   double p0[kBlockInstances], p1[kBlockInstances], r[kBlockInstances];
   const size_t un = static_cast<size_t>(n);
@@ -369,18 +381,23 @@ QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count,
     const size_t ue = static_cast<size_t>(e);
     const Visit visit = visitOf(c, e, n);
     const int* const ym = c.labels + i0 + c.ni * static_cast<size_t>(neighbourOf(c, e, n));
-    double* const edgeLog =
-        visit == kLoop ? loopLog
-                       : edgeLanes + 2 * kBlockInstances * static_cast<size_t>(c.edgeSlot[e]);
+    // Formed in a local array (no alias with the features: vectorised also
+    // at -O2), then kept in the edge's lanes for its second visit.
+    double* const kept = visit == kLoop
+                             ? nullptr
+                             : edgeLanes + 2 * kBlockInstances * static_cast<size_t>(c.edgeSlot[e]);
+    const double* edgeLog = kept;
     if (visit != kSecond) {
       const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
       const double* const v = edgeWeights(c, ue);
-      for (size_t l = 0; l < L; ++l) edgeLog[l] = 0.0;
+      for (size_t l = 0; l < L; ++l) score[l] = 0.0;
       for (size_t k = 0; k < c.nk; ++k) {
         const double vk = v[k];
         const double* const zk = z + c.ni * k;
-        for (size_t l = 0; l < L; ++l) edgeLog[l] += vk * zk[l];
+        for (size_t l = 0; l < L; ++l) score[l] += vk * zk[l];
       }
+      if (visit == kFirst) std::copy(score, score + L, kept);
+      edgeLog = score;
     }
     // The equal-state configuration is n's state equal to the neighbour's
     // label: the edge's log potential goes to that state.
@@ -414,7 +431,7 @@ QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count,
     const int* const ym = c.firstEnd[e] == n ? yb : ya;
     // The edge residual: [equal end labels] - P(n takes the neighbour's label).
     double* const res = visit == kLoop
-                            ? loopLog
+                            ? score
                             : edgeLanes + 2 * kBlockInstances * static_cast<size_t>(c.edgeSlot[e]) +
                                   kBlockInstances;
     if (visit == kSecond) {
