@@ -343,6 +343,52 @@ inline Visit visitOf(const Call& c, int e, int n) {
   return m == n || c.edgeSlot[e] < 0 ? kLoop : (n < m ? kFirst : kSecond);
 }
 
+// The block's feature runs in the order of their first reads (a node's own,
+// then those of the edges it forms), walked kRunsAhead runs ahead of the
+// reads, asking for each run it passes: the runs lie a page or more apart,
+// where the hardware's own prefetch does not reach.
+const int kRunsAhead = 8;
+struct RunCursor {
+  int n = 0, j = -1;  // node, and its edge listing (before its first: its own runs)
+  size_t k = 0;       // the run within them
+};
+inline void prefetchRun(const double* p, size_t L) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* const b = reinterpret_cast<const char*>(p);
+  const size_t bytes = L * sizeof(double);
+  for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(b + o);
+  __builtin_prefetch(b + bytes - 1);
+#else
+  (void)p, (void)L;
+#endif
+}
+// Asks for the cursor's run and moves the cursor to the next one.
+inline void advance(const Call& c, RunCursor& r, size_t i0, size_t L) {
+  const int nNodes = static_cast<int>(c.nn);
+  while (r.n < nNodes) {
+    const int jBegin = c.nodeEdgeStart[r.n], jEnd = c.nodeEdgeStart[r.n + 1];
+    if (r.j < jBegin) r.j = jBegin - 1;
+    if (r.j == jBegin - 1) {
+      if (r.k < c.nf && c.nodeFeatures != nullptr) {
+        prefetchRun(c.nodeFeatures + i0 + c.ni * (r.k + c.nf * static_cast<size_t>(r.n)), L);
+        ++r.k;
+        return;
+      }
+      r.j = jBegin, r.k = 0;
+    }
+    while (r.j < jEnd) {
+      const int e = c.nodeEdgeList[r.j];
+      if (visitOf(c, e, r.n) != kSecond && r.k < c.nk && c.edgeFeatures != nullptr) {
+        prefetchRun(c.edgeFeatures + i0 + c.ni * (r.k + c.nk * static_cast<size_t>(e)), L);
+        ++r.k;
+        return;
+      }
+      ++r.j, r.k = 0;
+    }
+    ++r.n, r.j = -1, r.k = 0;
+  }
+}
+
 // One node's step in one block of instances i0 to i0+L-1, the instances as
 // lanes (every feature read is a run of L consecutive doubles): the term
 // values into the block's objective, the gradient into its slot; with the
@@ -359,7 +405,7 @@ inline Visit visitOf(const Call& c, int e, int n) {
 // count L. Either form does the same operations in the same order.
 template <size_t kLanes>
 QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count, double* slot,
-                                  double* edgeLanes) {
+                                  double* edgeLanes, RunCursor& ahead) {
   const size_t L = kLanes > 0 ? kLanes : count;
   double* const grad = slot + 1;
   double a0[kBlockInstances], a1[kBlockInstances], score[kBlockInstances];
@@ -373,6 +419,7 @@ QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count,
   for (size_t f = 0; f < c.nf; ++f) {
     const double wf = w[f];
     const double* const xf = x + c.ni * f;
+    advance(c, ahead, i0, L);
     for (size_t l = 0; l < L; ++l) a0[l] += wf * xf[l];
   }
   const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
@@ -394,6 +441,7 @@ QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count,
       for (size_t k = 0; k < c.nk; ++k) {
         const double vk = v[k];
         const double* const zk = z + c.ni * k;
+        advance(c, ahead, i0, L);
         for (size_t l = 0; l < L; ++l) score[l] += vk * zk[l];
       }
       if (visit == kFirst) std::copy(score, score + L, kept);
@@ -463,11 +511,13 @@ QUILLON_LANES void blockTask(void* context, int t, int) {
   double* const edgeLanes = c.ws->lanes + ut * 2 * kBlockInstances * c.openEdges;
   std::fill(slot, slot + 1 + c.params, 0.0);
   const int nNodes = static_cast<int>(c.nn);
+  RunCursor ahead;
+  for (int k = 0; k < kRunsAhead; ++k) advance(c, ahead, i0, L);
   for (int n = 0; n < nNodes; ++n) {
     if (L == kBlockInstances) {
-      nodeStep<kBlockInstances>(c, n, i0, L, slot, edgeLanes);
+      nodeStep<kBlockInstances>(c, n, i0, L, slot, edgeLanes, ahead);
     } else {
-      nodeStep<0>(c, n, i0, L, slot, edgeLanes);
+      nodeStep<0>(c, n, i0, L, slot, edgeLanes, ahead);
     }
   }
 }

@@ -29,7 +29,7 @@ namespace quillon {
 namespace paramLik {
 
 // Instances per block of the objective and gradient pass.
-const int kBlockInstances = 32;
+const int kBlockInstances = 64;
 
 // What the call reads; the layouts and index rules are those of
 // condLik::Problem (0-based indices, a consistent graph, labels 0 or 1),

@@ -443,9 +443,19 @@ TEST(ParamLikCurv, EdgeLanesHoldOnlyTheOpenEdges) {
     ends.insert(ends.end(), second.begin(), second.end());
     const int ne = static_cast<int>(first.size());
     const test::NodeEdgeLists lists = test::nodeEdgeLists(ends, nn);
-    const paramLik::Problem p{
-        64,      2,       nn,      3,       ne, ends.data(), lists.start.data(), lists.list.data(),
-        nullptr, nullptr, nullptr, nullptr, 1};
+    const paramLik::Problem p{4 * paramLik::kBlockInstances,
+                              2,
+                              nn,
+                              3,
+                              ne,
+                              ends.data(),
+                              lists.start.data(),
+                              lists.list.data(),
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              1};
     const paramLik::WorkspaceSize size = paramLik::workspaceSize(p, false, 2);
     const size_t open = side == 1 ? 2 : static_cast<size_t>(side) + 3;
     EXPECT_EQ(size.blockSlots, 2u);
