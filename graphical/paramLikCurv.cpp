@@ -399,10 +399,10 @@ inline void advance(const Call& c, RunCursor& r, size_t i0, size_t L) {
 // from their sum at the second visit, while its features are still in a
 // near cache (on a grid the two ends are a row apart). Each edge's features
 // are thus read twice, not four times.
-// kLanes is the block's instance count when every block but the last has
-// it (a constant: the lane loops are then compiled for it, also where the
-// optimiser vectorises only loops of known length), 0 for the last block's
-// count L. Either form does the same operations in the same order.
+// kLanes is the block's instance count L when it is a full block or half
+// of one (a constant: the lane loops are then compiled for it, also where
+// the optimiser vectorises only loops of known length), else 0. Either form
+// does the same operations in the same order.
 template <size_t kLanes>
 QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count, double* slot,
                                   double* edgeLanes, RunCursor& ahead) {
@@ -516,6 +516,8 @@ QUILLON_LANES void blockTask(void* context, int t, int) {
   for (int n = 0; n < nNodes; ++n) {
     if (L == kBlockInstances) {
       nodeStep<kBlockInstances>(c, n, i0, L, slot, edgeLanes, ahead);
+    } else if (L == kBlockInstances / 2) {
+      nodeStep<kBlockInstances / 2>(c, n, i0, L, slot, edgeLanes, ahead);
     } else {
       nodeStep<0>(c, n, i0, L, slot, edgeLanes, ahead);
     }

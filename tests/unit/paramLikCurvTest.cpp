@@ -216,7 +216,9 @@ struct Case {
 
 const Case kCases[] = {
     {"small", 3, 2, 5, 3, 5, 0, false, false},
-    {"several blocks, ragged last", 77, 3, 9, 2, 14, 0, false, false},
+    {"several blocks, ragged last", 2 * paramLik::kBlockInstances + 13, 3, 9, 2, 14, 0, false,
+     false},
+    {"a full and a half block", 3 * paramLik::kBlockInstances / 2, 2, 8, 3, 12, 1, false, false},
     {"self-loops listed once", 40, 2, 6, 2, 8, 2, false, false},
     {"self-loops listed twice", 40, 2, 6, 2, 8, 2, true, false},
     {"no node features", 35, 0, 7, 3, 9, 0, false, false},
