@@ -1,6 +1,7 @@
 #include "paramLikCurv.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,11 @@ const double kLn2Hi = 6.93147180369123816490e-01;  // 32 bits: k * kLn2Hi is exa
 const double kLn2Lo = 1.90821492927058770002e-10;
 
 inline double expNonPositive(double x) {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+  // Sums wider than a double (x87) do not round kd to an integer: the
+  // library's exp, with the same cut below -708.
+  return x < -708.0 ? 0.0 : std::exp(x);
+#else
   const double shifter = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
   const double kd = x * 1.44269504088896338700e+00 + shifter;
   std::uint64_t bits;
@@ -106,6 +112,7 @@ inline double expNonPositive(double x) {
   double scale;
   std::memcpy(&scale, &scaleBits, sizeof scale);
   return x < -708.0 ? 0.0 : p * scale;
+#endif
 }
 
 inline double log1pUnit(double t) {

@@ -88,7 +88,7 @@ struct Workspace {
   size_t* nodeCurvatureStart;
   double* lanes;
   int* sortedEdges;
-  int* edgeSlots;
+  int* edgeSlots;  // per edge its open-edge lanes, then a list of the free ones
   int threads;
 };
 
