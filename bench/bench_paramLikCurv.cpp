@@ -1,9 +1,9 @@
 // The pseudo-likelihood from the parameters on a 32 x 32 grid, 800
 // instances, 5 node and 10 edge features, tied and untied: the kernel per
 // term (an instance and a node) on one thread beside the floor, a streaming
-// read of the features; the objective and gradient on 1 to 15 threads; and
-// untied the call with the sparse curvature beside the one without, with the
-// bytes each takes (workspace and results; printed once per row on stderr).
+// read of the features, and beside a read of them in the kernel's order; the objective and gradient
+// on 1 to 15 threads; and untied the call with the sparse curvature beside the one without, with
+// the bytes each takes (workspace and results; printed once per row on stderr).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -79,7 +79,7 @@ struct Call {
   quillon::paramLik::Workspace ws;
   std::vector<double> theta, blockSums, termWeights, nodeCurvature, lanes, gradient, dense, values;
   std::vector<size_t> nodeCurvatureStart, columnStart, rowIndex;
-  std::vector<int> sortedEdges;
+  std::vector<int> sortedEdges, edgeSlots;
   quillon::paramLik::Sums sums;
   size_t bytes = 0;  // workspace and results
 };
@@ -111,9 +111,16 @@ std::unique_ptr<Call> prepare(const Grid& g, int tied, bool curvature, int threa
   c->lanes.resize(size.lanes);
   c->nodeCurvatureStart.resize(size.nodeCurvatureStart);
   c->sortedEdges.resize(size.sortedEdges);
-  c->ws = {
-      c->blockSums.data(),          size.blockSlots, c->termWeights.data(), c->nodeCurvature.data(),
-      c->nodeCurvatureStart.data(), c->lanes.data(), c->sortedEdges.data(), threads};
+  c->edgeSlots.resize(size.edgeSlots);
+  c->ws = {c->blockSums.data(),
+           size.blockSlots,
+           c->termWeights.data(),
+           c->nodeCurvature.data(),
+           c->nodeCurvatureStart.data(),
+           c->lanes.data(),
+           c->sortedEdges.data(),
+           c->edgeSlots.data(),
+           threads};
   c->gradient.resize(params);
   size_t entries = 0;
   if (curvature && tied) c->dense.resize(params * params);
@@ -133,7 +140,7 @@ std::unique_ptr<Call> prepare(const Grid& g, int tied, bool curvature, int threa
   c->bytes = 8 * (size.blockSums + size.termWeights + size.nodeCurvature + size.lanes +
                   size.nodeCurvatureStart + params + c->dense.size() + 2 * entries +
                   (curvature && !tied ? params + 1 : 0)) +
-             4 * size.sortedEdges;
+             4 * (size.sortedEdges + size.edgeSlots);
   return c;
 }
 
@@ -207,6 +214,42 @@ void runStreamingRead(benchmark::State& state, const Grid& g) {
   quillon::bench::reportPerUnit(state, terms(g));
 }
 
+// The read pattern of the kernel alone: every feature read once, block by
+// block of kBlockInstances, each node's own runs and then those of its edges
+// to higher nodes (the order of the kernel's first reads), in four sums.
+void runBlockOrderRead(benchmark::State& state, const Grid& g) {
+  const size_t ni = static_cast<size_t>(g.nInstances);
+  const size_t B = quillon::paramLik::kBlockInstances;
+  const size_t ne = static_cast<size_t>(g.nEdges);
+  for (auto _ : state) {
+    double s[4] = {0, 0, 0, 0};
+    const auto run = [&](const double* p, size_t L) {
+      for (size_t l = 0; l + 4 <= L; l += 4) {
+        s[0] += p[l], s[1] += p[l + 1], s[2] += p[l + 2], s[3] += p[l + 3];
+      }
+    };
+    for (size_t i0 = 0; i0 < ni; i0 += B) {
+      const size_t L = std::min(B, ni - i0);
+      for (int n = 0; n < g.nNodes; ++n) {
+        const size_t un = static_cast<size_t>(n);
+        for (size_t f = 0; f < kNodeFeatures; ++f) {
+          run(g.nodeFeatures.data() + i0 + ni * (f + kNodeFeatures * un), L);
+        }
+        for (int j = g.nodeEdgeStart[n]; j < g.nodeEdgeStart[n + 1]; ++j) {
+          const size_t e = static_cast<size_t>(g.nodeEdgeList[j]);
+          const int other = g.edgeEnds[e] == n ? g.edgeEnds[ne + e] : g.edgeEnds[e];
+          if (other < n) continue;
+          for (size_t k = 0; k < kEdgeFeatures; ++k) {
+            run(g.edgeFeatures.data() + i0 + ni * (k + kEdgeFeatures * e), L);
+          }
+        }
+      }
+    }
+    benchmark::DoNotOptimize(s);
+  }
+  quillon::bench::reportPerUnit(state, terms(g));
+}
+
 std::vector<quillon::bench::Row> rows() {
   const auto g = std::make_shared<const Grid>(grid(kSide));
   const std::string size =
@@ -218,6 +261,7 @@ std::vector<quillon::bench::Row> rows() {
         {"paramLikCurv/" + size + "/" + layout + "/floor",
          {{"kernel [f,g] 1 thread", [=](benchmark::State& s) { runKernel(s, *g, tied, false, 1); }},
           {"streaming read", [=](benchmark::State& s) { runStreamingRead(s, *g); }},
+          {"read in block order", [=](benchmark::State& s) { runBlockOrderRead(s, *g); }},
           {"kernel [f,g] 1 thread, features on 2 MB pages",
            [=](benchmark::State& s) { runKernelOnHugePages(s, *g, tied); }}}});
     quillon::bench::Row threads{"paramLikCurv/" + size + "/" + layout + "/threads", {}};

@@ -169,12 +169,12 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const paramLik::WorkspaceSize size = paramLik::workspaceSize(problem, c.curvature, c.threads);
   void *blockSums = nullptr, *termWeights = nullptr, *nodeCurvature = nullptr;
   void *nodeCurvatureStart = nullptr, *lanes = nullptr, *sortedEdges = nullptr;
-  void *columnStart = nullptr, *rowIndex = nullptr;
+  void *columnStart = nullptr, *rowIndex = nullptr, *edgeSlots = nullptr;
   HostBlock first[] = {{size.sortedEdges, sizeof(int), &sortedEdges}};
   takeLargestFirst(first, 1);
   paramLik::Workspace ws{
-      static_cast<double*>(blockSums), size.blockSlots, nullptr, nullptr, nullptr, nullptr,
-      static_cast<int*>(sortedEdges),  c.threads};
+      static_cast<double*>(blockSums), size.blockSlots, nullptr,  nullptr, nullptr, nullptr,
+      static_cast<int*>(sortedEdges),  nullptr,         c.threads};
 
   // The untied curvature's entries, from the structure alone.
   const bool sparse = c.curvature && !c.tied;
@@ -191,6 +191,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
                         {size.nodeCurvature, sizeof(double), &nodeCurvature},
                         {size.nodeCurvatureStart, sizeof(size_t), &nodeCurvatureStart},
                         {size.lanes, sizeof(double), &lanes},
+                        {size.edgeSlots, sizeof(int), &edgeSlots},
                         {sparse && !kIndicesInPlace ? params + 1 : 0, sizeof(size_t), &columnStart},
                         {sparse && !kIndicesInPlace ? entries : 0, sizeof(size_t), &rowIndex}};
   takeLargestFirst(blocks, sizeof blocks / sizeof blocks[0]);
@@ -199,6 +200,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   ws.nodeCurvature = static_cast<double*>(nodeCurvature);
   ws.nodeCurvatureStart = static_cast<size_t*>(nodeCurvatureStart);
   ws.lanes = static_cast<double*>(lanes);
+  ws.edgeSlots = static_cast<int*>(edgeSlots);
 
   mxArray* const objective = mxCreateDoubleScalar(0.0);
   mxArray* const gradient = mxCreateNumericMatrix(c.nParams, 1, mxDOUBLE_CLASS, mxREAL);
@@ -225,7 +227,7 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     for (size_t k = 0; k < entries; ++k) ir[k] = static_cast<mwIndex>(sums.rowIndex[k]);
   }
   void* const all[] = {blockSums,   termWeights, nodeCurvature, nodeCurvatureStart, lanes,
-                       sortedEdges, columnStart, rowIndex,      indexBlock};
+                       sortedEdges, columnStart, rowIndex,      indexBlock,         edgeSlots};
   for (void* block : all) {
     if (block != nullptr) mxFree(block);
   }

@@ -1,8 +1,10 @@
 #include "paramLikCurv.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "paramLikCurvInternal.h"
@@ -56,33 +58,106 @@ void runTasks(int nTasks, int threads, void (*task)(void*, int, int), void* cont
 
 #endif
 
+// The lane loops select between values with ?:, and GCC turns a select
+// into vector blends only where it may evaluate both sides, which its
+// default of trapping floating point forbids. Nothing here reads the
+// floating-point flags, so the term steps and the passes that inline them
+// are compiled without that assumption (no value changes).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-trapping-math")
+#endif
+
+// exp(x) for x <= 0 and log1p(t) for t in [0, 1], branch-free (selects
+// only), so that a loop over lanes vectorises. exp: x = k ln2 + r with
+// |r| <= ln2/2, exp(r) by its Taylor series to r^13 (the first term left out
+// is below 2^-60 of the sum), 2^k placed in the exponent field; below -708
+// the result is subnormal or zero and is taken as 0. log1p: 1 + t = 2^k (1 +
+// f) with k = 0 or 1 and 1 + f within [sqrt(2)/2, sqrt(2)], f formed without
+// rounding the sum 1 + t, then log(1 + f) = 2 atanh(f / (2 + f)) by a
+// minimax polynomial in s^2 (the classic one, accurate to under an ulp).
+// A NaN in fails every comparison and gives NaN.
+const double kLn2Hi = 6.93147180369123816490e-01;  // 32 bits: k * kLn2Hi is exact
+const double kLn2Lo = 1.90821492927058770002e-10;
+
+inline double expNonPositive(double x) {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0
+  // Sums wider than a double (x87) do not round kd to an integer: the
+  // library's exp, with the same cut below -708.
+  return x < -708.0 ? 0.0 : std::exp(x);
+#else
+  const double shifter = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+  const double kd = x * 1.44269504088896338700e+00 + shifter;
+  std::uint64_t bits;
+  std::memcpy(&bits, &kd, sizeof bits);
+  const double k = kd - shifter;
+  const double r = (x - k * kLn2Hi) - k * kLn2Lo;
+  double p = 1.0 / 6227020800.0;
+  p = p * r + 1.0 / 479001600.0;
+  p = p * r + 1.0 / 39916800.0;
+  p = p * r + 1.0 / 3628800.0;
+  p = p * r + 1.0 / 362880.0;
+  p = p * r + 1.0 / 40320.0;
+  p = p * r + 1.0 / 5040.0;
+  p = p * r + 1.0 / 720.0;
+  p = p * r + 1.0 / 120.0;
+  p = p * r + 1.0 / 24.0;
+  p = p * r + 1.0 / 6.0;
+  p = p * r + 0.5;
+  p = p * r + 1.0;
+  p = p * r + 1.0;
+  // The low bits of kd hold k (two's complement, k >= -1022 here): k + 1023
+  // shifted into the exponent field is 2^k.
+  const std::uint64_t scaleBits = (bits + 1023) << 52;
+  double scale;
+  std::memcpy(&scale, &scaleBits, sizeof scale);
+  return x < -708.0 ? 0.0 : p * scale;
+#endif
+}
+
+inline double log1pUnit(double t) {
+  const bool halve = t > 0.41421356237309503;  // 1 + t > sqrt(2)
+  const double f = halve ? 0.5 * (t - 1.0) : t;
+  const double hi = halve ? kLn2Hi : 0.0;
+  const double lo = halve ? kLn2Lo : 0.0;
+  const double s = f / (2.0 + f);
+  const double z = s * s;
+  const double w = z * z;
+  const double t1 = w * (3.999999999940941908e-01 +
+                         w * (2.222219843214978396e-01 + w * 1.531383769920937332e-01));
+  const double t2 = z * (6.666666666666735130e-01 +
+                         w * (2.857142874366239149e-01 +
+                              w * (1.818357216161805012e-01 + w * 1.479819860511658591e-01)));
+  const double hfsq = 0.5 * f * f;
+  return hi - ((hfsq - (s * (hfsq + (t2 + t1)) + lo)) - f);
+}
+
 // With d = a1 - a0 and t = exp(-|d|) <= 1, the larger state has probability
 // 1/(1+t) and the smaller t/(1+t), and -log P(label) = max(d, 0) + log1p(t)
 // for label 0 (max(-d, 0) + log1p(t) for label 1): no exponential can
 // overflow. A NaN d fails every comparison and gives NaN throughout.
-// log1p(t) is formed as log(u) * t / (u - 1) with u = 1 + t (t itself when
-// u rounds to 1), accurate to a few units in the last place and at a
-// fraction of the cost of the library's log1p.
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((always_inline))
 #endif
 inline TermValue
-termValueInline(double a0, double a1, int label) {
+termValueInline(double a0, double a1, bool labelZero) {
   const double d = a1 - a0;
-  const double t = std::exp(-std::fabs(d));
-  const double u = 1.0 + t;
-  const double big = 1.0 / u;
+  const double t = expNonPositive(-std::fabs(d));
+  const double big = 1.0 / (1.0 + t);
   const double small = t * big;
-  const double excess = label == 0 ? (d > 0 ? d : 0.0) : (d < 0 ? -d : 0.0);
-  const double logU = u == 1.0 ? t : std::log(u) * (t / (u - 1.0));
+  const double excess = labelZero ? (d > 0 ? d : 0.0) : (d < 0 ? -d : 0.0);
   TermValue v;
-  v.minusLogP = excess + logU;
+  v.minusLogP = excess + log1pUnit(t);
   v.p0 = d > 0 ? small : big;
   v.p1 = d > 0 ? big : small;
   return v;
 }
 
-TermValue termValue(double a0, double a1, int label) { return termValueInline(a0, a1, label); }
+TermValue termValue(double a0, double a1, int label) { return termValueInline(a0, a1, label == 0); }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 }  // namespace internal
 
@@ -145,8 +220,10 @@ struct Call {
   int threads;
   paramLik::Sums* sums;
   const paramLik::Workspace* ws;
-  size_t maxColumns;  // the largest node statistic of the curvature
-  size_t waveStart;   // the first block of the current wave
+  size_t maxColumns;    // the largest node statistic of the curvature
+  size_t waveStart;     // the first block of the current wave
+  const int* edgeSlot;  // per edge its open-edge lanes (-1 for a self-loop)
+  size_t openEdges;     // open-edge lanes per block
 };
 
 inline const double* nodeWeights(const Call& c, size_t n) {
@@ -160,6 +237,14 @@ inline int neighbourOf(const Call& c, int e, int n) {
   return a == n ? c.secondEnd[e] : a;
 }
 
+// The lane helpers and the steps are inlined also where their callers are
+// compiled with other options (the term steps' below).
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILLON_STEP_INLINE inline __attribute__((always_inline))
+#else
+#define QUILLON_STEP_INLINE inline
+#endif
+
 // Four consecutive lanes as one value: the partial sums of lanes l mod 4
 // side by side. GCC and clang lower it to the vector width of the target
 // (two SSE2 halves, or one AVX2 register); elsewhere it is a plain array.
@@ -170,12 +255,12 @@ inline int neighbourOf(const Call& c, int e, int n) {
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 typedef double Lanes4 __attribute__((vector_size(32)));
-inline Lanes4 load4(const double* p) {
+QUILLON_STEP_INLINE Lanes4 load4(const double* p) {
   Lanes4 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline Lanes4 zero4() { return Lanes4{0, 0, 0, 0}; }
+QUILLON_STEP_INLINE Lanes4 zero4() { return Lanes4{0, 0, 0, 0}; }
 #else
 struct Lanes4 {
   double v[4];
@@ -190,21 +275,21 @@ inline Lanes4 operator*(const Lanes4& a, const Lanes4& b) {
   for (int k = 0; k < 4; ++k) r.v[k] = a.v[k] * b.v[k];
   return r;
 }
-inline Lanes4 load4(const double* p) {
+QUILLON_STEP_INLINE Lanes4 load4(const double* p) {
   Lanes4 v;
   std::memcpy(v.v, p, sizeof v.v);
   return v;
 }
-inline Lanes4 zero4() { return Lanes4{{0, 0, 0, 0}}; }
+QUILLON_STEP_INLINE Lanes4 zero4() { return Lanes4{{0, 0, 0, 0}}; }
 #endif
 
 // The four partial sums added in a fixed order.
-inline double total4(const Lanes4& s) { return (s[0] + s[1]) + (s[2] + s[3]); }
+QUILLON_STEP_INLINE double total4(const Lanes4& s) { return (s[0] + s[1]) + (s[2] + s[3]); }
 
 // sum of a[l]*b[l] over L lanes in four interleaved partial sums (lanes l
 // mod 4; the lanes past a multiple of four in a fifth), added in a fixed
 // order: the products' order never depends on anything but L.
-inline double laneDot(const double* a, const double* b, size_t L) {
+QUILLON_STEP_INLINE double laneDot(const double* a, const double* b, size_t L) {
   const size_t full = L - L % 4;
   Lanes4 s = zero4();
   for (size_t l = 0; l < full; l += 4) s += load4(a + l) * load4(b + l);
@@ -213,10 +298,20 @@ inline double laneDot(const double* a, const double* b, size_t L) {
   return total4(s) + tail;
 }
 
+// sum of a[l] over L lanes, in the partial sums and order of laneDot.
+QUILLON_STEP_INLINE double laneSum(const double* a, size_t L) {
+  const size_t full = L - L % 4;
+  Lanes4 s = zero4();
+  for (size_t l = 0; l < full; l += 4) s += load4(a + l);
+  double tail = 0.0;
+  for (size_t l = full; l < L; ++l) tail += a[l];
+  return total4(s) + tail;
+}
+
 // The four sums a_r . b_c (r, c in 0, 1) over L lanes, as laneDot forms
 // each: one load per product, where four laneDots take two.
-inline void laneDot2x2(const double* a0, const double* a1, const double* b0, const double* b1,
-                       size_t L, double out[4]) {
+QUILLON_STEP_INLINE void laneDot2x2(const double* a0, const double* a1, const double* b0,
+                                    const double* b1, size_t L, double out[4]) {
   const size_t full = L - L % 4;
   Lanes4 s00 = zero4(), s01 = zero4(), s10 = zero4(), s11 = zero4();
   for (size_t l = 0; l < full; l += 4) {
@@ -239,105 +334,206 @@ inline void laneDot2x2(const double* a0, const double* a1, const double* b0, con
   out[3] = total4(s11) + t11;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define QUILLON_STEP_INLINE inline __attribute__((always_inline))
-#else
-#define QUILLON_STEP_INLINE inline
+// The passes that inline the term steps, compiled as those are.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("no-trapping-math")
 #endif
 
-// One block of instances i0 to i0+L-1, node by node, the instances as lanes
-// (every feature read is a run of L consecutive doubles): the block's
-// objective into slot[0], its gradient into slot[1..params]; with the
-// curvature, p0*p1 of every term into the term weights.
-// kLanes is the block's instance count when every block but the last has
-// it (a constant: the lane loops are then compiled for it, also where the
-// optimiser vectorises only loops of known length), 0 for the last block's
-// count L. Either form does the same operations in the same order.
-template <size_t kLanes>
-QUILLON_STEP_INLINE void blockPass(const Call& c, size_t t, size_t i0, size_t count) {
-  const size_t L = kLanes > 0 ? kLanes : count;
-  double* const slot = c.ws->blockSums + t * (1 + c.params);
-  double* const grad = slot + 1;
-  std::fill(slot, slot + 1 + c.params, 0.0);
-  double objective = 0.0;
-  double a0[kBlockInstances], a1[kBlockInstances], edgeLog[kBlockInstances];
-  double p0[kBlockInstances], p1[kBlockInstances], r[kBlockInstances];
+// Which of an edge's two visits in the node sweep this is: the first at its
+// lower end, where its log score is formed, the second at its higher end,
+// where its gradient is. A self-loop (and an edge without open-edge lanes)
+// is formed at each of its listings.
+enum Visit { kFirst, kSecond, kLoop };
+inline Visit visitOf(const Call& c, int e, int n) {
+  const int m = neighbourOf(c, e, n);
+  return m == n || c.edgeSlot[e] < 0 ? kLoop : (n < m ? kFirst : kSecond);
+}
+
+// The block's feature runs in the order of their first reads (a node's own,
+// then those of the edges it forms), walked kRunsAhead runs ahead of the
+// reads, asking for each run it passes: the runs lie a page or more apart,
+// where the hardware's own prefetch does not reach.
+const int kRunsAhead = 8;
+struct RunCursor {
+  int n = 0, j = -1;  // node, and its edge listing (before its first: its own runs)
+  size_t k = 0;       // the run within them
+};
+inline void prefetchRun(const double* p, size_t L) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* const b = reinterpret_cast<const char*>(p);
+  const size_t bytes = L * sizeof(double);
+  for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(b + o);
+  __builtin_prefetch(b + bytes - 1);
+#else
+  (void)p, (void)L;
+#endif
+}
+// Asks for the cursor's run and moves the cursor to the next one.
+inline void advance(const Call& c, RunCursor& r, size_t i0, size_t L) {
   const int nNodes = static_cast<int>(c.nn);
-  for (int n = 0; n < nNodes; ++n) {
-    const size_t un = static_cast<size_t>(n);
-    const double* const x = offsetInto(c.nodeFeatures, i0 + c.ni * c.nf * un);
-    const double* const w = nodeWeights(c, un);
-    const int* const yn = c.labels + i0 + c.ni * un;
-    for (size_t l = 0; l < L; ++l) a0[l] = 0.0, a1[l] = 0.0;
-    for (size_t f = 0; f < c.nf; ++f) {
-      const double wf = w[f];
-      const double* const xf = x + c.ni * f;
-      for (size_t l = 0; l < L; ++l) a0[l] += wf * xf[l];
+  while (r.n < nNodes) {
+    const int jBegin = c.nodeEdgeStart[r.n], jEnd = c.nodeEdgeStart[r.n + 1];
+    if (r.j < jBegin) r.j = jBegin - 1;
+    if (r.j == jBegin - 1) {
+      if (r.k < c.nf && c.nodeFeatures != nullptr) {
+        prefetchRun(c.nodeFeatures + i0 + c.ni * (r.k + c.nf * static_cast<size_t>(r.n)), L);
+        ++r.k;
+        return;
+      }
+      r.j = jBegin, r.k = 0;
     }
-    const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
-    for (int j = jBegin; j < jEnd; ++j) {
-      const int e = c.nodeEdgeList[j];
-      const size_t ue = static_cast<size_t>(e);
-      const int* const ym = c.labels + i0 + c.ni * static_cast<size_t>(neighbourOf(c, e, n));
+    while (r.j < jEnd) {
+      const int e = c.nodeEdgeList[r.j];
+      if (visitOf(c, e, r.n) != kSecond && r.k < c.nk && c.edgeFeatures != nullptr) {
+        prefetchRun(c.edgeFeatures + i0 + c.ni * (r.k + c.nk * static_cast<size_t>(e)), L);
+        ++r.k;
+        return;
+      }
+      ++r.j, r.k = 0;
+    }
+    ++r.n, r.j = -1, r.k = 0;
+  }
+}
+
+// One node's step in one block of instances i0 to i0+L-1, the instances as
+// lanes (every feature read is a run of L consecutive doubles): the term
+// values into the block's objective, the gradient into its slot; with the
+// curvature, p0*p1 of every term into the term weights.
+// An edge's log score is formed once, at its first visit, and kept in one
+// of the block's open-edge lanes (c.edgeSlot) until its second; the
+// residuals of its two ends are added there, and its gradient is formed
+// from their sum at the second visit, while its features are still in a
+// near cache (on a grid the two ends are a row apart). Each edge's features
+// are thus read twice, not four times.
+// kLanes is the block's instance count L when it is a full block or half
+// of one (a constant: the lane loops are then compiled for it, also where
+// the optimiser vectorises only loops of known length), else 0. Either form
+// does the same operations in the same order.
+template <size_t kLanes>
+QUILLON_STEP_INLINE void nodeStep(const Call& c, int n, size_t i0, size_t count, double* slot,
+                                  double* edgeLanes, RunCursor& ahead) {
+  const size_t L = kLanes > 0 ? kLanes : count;
+  double* const grad = slot + 1;
+  double a0[kBlockInstances], a1[kBlockInstances], score[kBlockInstances];
+  double y[kBlockInstances], m[kBlockInstances];
+  double p0[kBlockInstances], p1[kBlockInstances], r[kBlockInstances];
+  const size_t un = static_cast<size_t>(n);
+  const double* const x = offsetInto(c.nodeFeatures, i0 + c.ni * c.nf * un);
+  const double* const w = nodeWeights(c, un);
+  const int* const yn = c.labels + i0 + c.ni * un;
+  for (size_t l = 0; l < L; ++l) a0[l] = 0.0, a1[l] = 0.0;
+  for (size_t f = 0; f < c.nf; ++f) {
+    const double wf = w[f];
+    const double* const xf = x + c.ni * f;
+    advance(c, ahead, i0, L);
+    for (size_t l = 0; l < L; ++l) a0[l] += wf * xf[l];
+  }
+  const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
+  for (int j = jBegin; j < jEnd; ++j) {
+    const int e = c.nodeEdgeList[j];
+    const size_t ue = static_cast<size_t>(e);
+    const Visit visit = visitOf(c, e, n);
+    const int* const ym = c.labels + i0 + c.ni * static_cast<size_t>(neighbourOf(c, e, n));
+    // Formed in a local array (no alias with the features: vectorised also
+    // at -O2), then kept in the edge's lanes for its second visit.
+    double* const kept = visit == kLoop
+                             ? nullptr
+                             : edgeLanes + 2 * kBlockInstances * static_cast<size_t>(c.edgeSlot[e]);
+    const double* edgeLog = kept;
+    if (visit != kSecond) {
       const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
       const double* const v = edgeWeights(c, ue);
-      for (size_t l = 0; l < L; ++l) edgeLog[l] = 0.0;
+      for (size_t l = 0; l < L; ++l) score[l] = 0.0;
       for (size_t k = 0; k < c.nk; ++k) {
         const double vk = v[k];
         const double* const zk = z + c.ni * k;
-        for (size_t l = 0; l < L; ++l) edgeLog[l] += vk * zk[l];
+        advance(c, ahead, i0, L);
+        for (size_t l = 0; l < L; ++l) score[l] += vk * zk[l];
       }
-      // The equal-state configuration is n's state equal to the neighbour's
-      // label: the edge's log potential goes to that state.
-      for (size_t l = 0; l < L; ++l) {
-        const bool zero = ym[l] == 0;
-        a0[l] += zero ? edgeLog[l] : 0.0;
-        a1[l] += zero ? 0.0 : edgeLog[l];
-      }
+      if (visit == kFirst) std::copy(score, score + L, kept);
+      edgeLog = score;
     }
+    // The equal-state configuration is n's state equal to the neighbour's
+    // label: the edge's log potential goes to that state.
     for (size_t l = 0; l < L; ++l) {
-      const internal::TermValue v = internal::termValueInline(a0[l], a1[l], yn[l]);
-      objective += v.minusLogP;
-      p0[l] = v.p0;
-      p1[l] = v.p1;
-      r[l] = (yn[l] == 0 ? 1.0 : 0.0) - v.p0;
+      const bool zero = ym[l] == 0;
+      a0[l] += zero ? edgeLog[l] : 0.0;
+      a1[l] += zero ? 0.0 : edgeLog[l];
     }
-    if (c.sums->curvature) {
-      double* const tw = c.ws->termWeights + c.ni * un + i0;
-      for (size_t l = 0; l < L; ++l) tw[l] = p0[l] * p1[l];
-    }
-    double* const gn = grad + (c.tied ? 0 : c.nf * un);
-    for (size_t f = 0; f < c.nf; ++f) gn[f] -= laneDot(r, x + c.ni * f, L);
-    for (int j = jBegin; j < jEnd; ++j) {
-      const int e = c.nodeEdgeList[j];
-      const size_t ue = static_cast<size_t>(e);
-      const int* const ya = c.labels + i0 + c.ni * static_cast<size_t>(c.firstEnd[e]);
-      const int* const yb = c.labels + i0 + c.ni * static_cast<size_t>(c.secondEnd[e]);
-      const int* const ym = c.firstEnd[e] == n ? yb : ya;
-      // The edge residual: [equal end labels] - P(n takes the neighbour's label).
+  }
+  for (size_t l = 0; l < L; ++l) y[l] = yn[l];
+  for (size_t l = 0; l < L; ++l) {
+    const internal::TermValue v = internal::termValueInline(a0[l], a1[l], y[l] == 0.0);
+    m[l] = v.minusLogP;
+    p0[l] = v.p0;
+    p1[l] = v.p1;
+    r[l] = (y[l] == 0.0 ? 1.0 : 0.0) - v.p0;
+  }
+  slot[0] += laneSum(m, L);
+  if (c.sums->curvature) {
+    double* const tw = c.ws->termWeights + c.ni * un + i0;
+    for (size_t l = 0; l < L; ++l) tw[l] = p0[l] * p1[l];
+  }
+  double* const gn = grad + (c.tied ? 0 : c.nf * un);
+  for (size_t f = 0; f < c.nf; ++f) gn[f] -= laneDot(r, x + c.ni * f, L);
+  for (int j = jBegin; j < jEnd; ++j) {
+    const int e = c.nodeEdgeList[j];
+    const size_t ue = static_cast<size_t>(e);
+    const Visit visit = visitOf(c, e, n);
+    const int* const ya = c.labels + i0 + c.ni * static_cast<size_t>(c.firstEnd[e]);
+    const int* const yb = c.labels + i0 + c.ni * static_cast<size_t>(c.secondEnd[e]);
+    const int* const ym = c.firstEnd[e] == n ? yb : ya;
+    // The edge residual: [equal end labels] - P(n takes the neighbour's label).
+    double* const res = visit == kLoop
+                            ? score
+                            : edgeLanes + 2 * kBlockInstances * static_cast<size_t>(c.edgeSlot[e]) +
+                                  kBlockInstances;
+    if (visit == kSecond) {
       for (size_t l = 0; l < L; ++l) {
         const double same = ya[l] == yb[l] ? 1.0 : 0.0;
-        edgeLog[l] = same - (ym[l] == 0 ? p0[l] : p1[l]);
+        res[l] += same - (ym[l] == 0 ? p0[l] : p1[l]);
       }
-      const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
-      double* const ge = grad + c.nodeParams + (c.tied ? 0 : c.nk * ue);
-      for (size_t k = 0; k < c.nk; ++k) ge[k] -= laneDot(edgeLog, z + c.ni * k, L);
+    } else {
+      for (size_t l = 0; l < L; ++l) {
+        const double same = ya[l] == yb[l] ? 1.0 : 0.0;
+        res[l] = same - (ym[l] == 0 ? p0[l] : p1[l]);
+      }
     }
+    if (visit == kFirst) continue;
+    const double* const z = offsetInto(c.edgeFeatures, i0 + c.ni * c.nk * ue);
+    double* const ge = grad + c.nodeParams + (c.tied ? 0 : c.nk * ue);
+    for (size_t k = 0; k < c.nk; ++k) ge[k] -= laneDot(res, z + c.ni * k, L);
   }
-  slot[0] = objective;
 }
 
+// One block of the wave, node by node, with its own slot and open-edge
+// lanes.
 QUILLON_LANES void blockTask(void* context, int t, int) {
   const Call& c = *static_cast<const Call*>(context);
-  const size_t block = c.waveStart + static_cast<size_t>(t);
-  const size_t i0 = block * kBlockInstances;
+  const size_t ut = static_cast<size_t>(t);
+  const size_t i0 = (c.waveStart + ut) * kBlockInstances;
   const size_t L = std::min<size_t>(kBlockInstances, c.ni - i0);
-  if (L == kBlockInstances) {
-    blockPass<kBlockInstances>(c, static_cast<size_t>(t), i0, L);
-  } else {
-    blockPass<0>(c, static_cast<size_t>(t), i0, L);
+  double* const slot = c.ws->blockSums + ut * (1 + c.params);
+  double* const edgeLanes = c.ws->lanes + ut * 2 * kBlockInstances * c.openEdges;
+  std::fill(slot, slot + 1 + c.params, 0.0);
+  const int nNodes = static_cast<int>(c.nn);
+  RunCursor ahead;
+  for (int k = 0; k < kRunsAhead; ++k) advance(c, ahead, i0, L);
+  for (int n = 0; n < nNodes; ++n) {
+    if (L == kBlockInstances) {
+      nodeStep<kBlockInstances>(c, n, i0, L, slot, edgeLanes, ahead);
+    } else if (L == kBlockInstances / 2) {
+      nodeStep<kBlockInstances / 2>(c, n, i0, L, slot, edgeLanes, ahead);
+    } else {
+      nodeStep<0>(c, n, i0, L, slot, edgeLanes, ahead);
+    }
   }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
 
 // The node's statistic: its features, then per edge slot (untied) or summed
 // over its slots (tied) the edge's features signed + when the neighbour's
@@ -622,6 +818,49 @@ void sortEdgeGroups(const Call& c) {
   }
 }
 
+// The most edges open at once in the node sweep: formed at their lower end
+// and not yet closed at their higher one (on a grid, about a row's).
+size_t openEdgePeak(const Call& c) {
+  size_t open = 0, peak = 0;
+  for (size_t n = 0; n < c.nn; ++n) {
+    const int in = static_cast<int>(n);
+    const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
+    for (int j = jBegin; j < jEnd; ++j) open += in < neighbourOf(c, c.nodeEdgeList[j], in);
+    peak = std::max(peak, open);
+    for (int j = jBegin; j < jEnd; ++j) {
+      if (in > neighbourOf(c, c.nodeEdgeList[j], in) && open > 0) --open;
+    }
+  }
+  return peak;
+}
+
+// Gives every edge that is not a self-loop one of `lanes` open-edge lanes,
+// taken at its lower end and given back after its higher end, the most
+// recently freed first (an edge left without, in a graph that lists it more
+// often than its ends, is formed at each listing).
+void assignEdgeSlots(const Call& c, int* slotOf, int* freeLanes, size_t lanes) {
+  std::fill(slotOf, slotOf + c.ne, -1);
+  size_t freeCount = 0, next = 0;
+  for (size_t n = 0; n < c.nn; ++n) {
+    const int in = static_cast<int>(n);
+    const int jBegin = c.nodeEdgeStart[n], jEnd = c.nodeEdgeStart[n + 1];
+    for (int j = jBegin; j < jEnd; ++j) {
+      const int e = c.nodeEdgeList[j];
+      if (in >= neighbourOf(c, e, in) || slotOf[e] >= 0) continue;
+      if (freeCount > 0) {
+        slotOf[e] = freeLanes[--freeCount];
+      } else if (next < lanes) {
+        slotOf[e] = static_cast<int>(next++);
+      }
+    }
+    for (int j = jBegin; j < jEnd; ++j) {
+      const int e = c.nodeEdgeList[j];
+      if (in <= neighbourOf(c, e, in) || slotOf[e] < 0 || freeCount == c.ne) continue;
+      freeLanes[freeCount++] = slotOf[e];
+    }
+  }
+}
+
 }  // namespace
 
 namespace paramLik {
@@ -638,7 +877,7 @@ int defaultThreads() {
 }
 
 WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
-  WorkspaceSize size{0, 0, 0, 0, 0, 0, 0};
+  WorkspaceSize size{0, 0, 0, 0, 0, 0, 0, 0};
   const Call c = callOf(p, nullptr);
   threads = std::max(1, std::min(threads, kThreadCap));
   if (c.ni == 0 || c.nn == 0) {
@@ -651,6 +890,10 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
   // no bit, and a call takes its block sums fresh only for its threads.
   size.blockSlots = std::min(blocks, static_cast<size_t>(threads));
   size.blockSums = mulSat(size.blockSlots, addSat(1, c.params));
+  // Per slot, the open edges' log scores and residual sums over a block's
+  // lanes; per edge its lanes, and a list of the free ones.
+  size.lanes = mulSat(size.blockSlots, mulSat(2 * kBlockInstances, openEdgePeak(c)));
+  size.edgeSlots = 2 * c.ne;
   if (!curvature) return size;
   size.termWeights = c.ni * c.nn;
   if (c.tied) {
@@ -662,7 +905,8 @@ WorkspaceSize workspaceSize(const Problem& p, bool curvature, int threads) {
       size.nodeCurvature = addSat(size.nodeCurvature, mulSat(D, D));
     }
   }
-  size.lanes = mulSat(static_cast<size_t>(threads) * 2 * kChunk, maxStatistic(c));
+  size.lanes =
+      std::max(size.lanes, mulSat(static_cast<size_t>(threads) * 2 * kChunk, maxStatistic(c)));
   if (!c.tied) size.sortedEdges = 2 * c.ne;
   return size;
 }
@@ -689,6 +933,9 @@ void paramLikCurv(const paramLik::Problem& p, paramLik::Sums& sums, const paramL
 
   if (loops) {
     const size_t blocks = (c.ni + kBlockInstances - 1) / kBlockInstances;
+    c.openEdges = openEdgePeak(c);
+    assignEdgeSlots(c, ws.edgeSlots, ws.edgeSlots + c.ne, c.openEdges);
+    c.edgeSlot = ws.edgeSlots;
     for (c.waveStart = 0; c.waveStart < blocks; c.waveStart += ws.blockSlots) {
       const size_t count = std::min(ws.blockSlots, blocks - c.waveStart);
       internal::runTasks(static_cast<int>(count), c.threads, blockTask, &c);

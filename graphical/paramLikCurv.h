@@ -29,7 +29,7 @@ namespace quillon {
 namespace paramLik {
 
 // Instances per block of the objective and gradient pass.
-const int kBlockInstances = 32;
+const int kBlockInstances = 64;
 
 // What the call reads; the layouts and index rules are those of
 // condLik::Problem (0-based indices, a consistent graph, labels 0 or 1),
@@ -88,6 +88,7 @@ struct Workspace {
   size_t* nodeCurvatureStart;
   double* lanes;
   int* sortedEdges;
+  int* edgeSlots;  // per edge its open-edge lanes, then a list of the free ones
   int threads;
 };
 
@@ -99,6 +100,7 @@ struct WorkspaceSize {
   size_t nodeCurvatureStart;
   size_t lanes;
   size_t sortedEdges;
+  size_t edgeSlots;
 };
 WorkspaceSize workspaceSize(const Problem& problem, bool curvature, int threads);
 

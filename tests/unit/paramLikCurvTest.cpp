@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -91,10 +92,10 @@ Out runParam(const Model& m, int tied, bool curvature, int threads) {
   std::vector<double> blockSums(size.blockSums), termWeights(size.termWeights),
       nodeCurvature(size.nodeCurvature), lanes(size.lanes);
   std::vector<size_t> nodeCurvatureStart(size.nodeCurvatureStart);
-  std::vector<int> sortedEdges(size.sortedEdges);
-  const paramLik::Workspace ws{
-      blockSums.data(),          size.blockSlots, termWeights.data(), nodeCurvature.data(),
-      nodeCurvatureStart.data(), lanes.data(),    sortedEdges.data(), threads};
+  std::vector<int> sortedEdges(size.sortedEdges), edgeSlots(size.edgeSlots);
+  const paramLik::Workspace ws{blockSums.data(),     size.blockSlots,           termWeights.data(),
+                               nodeCurvature.data(), nodeCurvatureStart.data(), lanes.data(),
+                               sortedEdges.data(),   edgeSlots.data(),          threads};
   const size_t P = paramLik::parameterCount(p);
   Out out;
   out.g.assign(P, -7.0);
@@ -215,7 +216,9 @@ struct Case {
 
 const Case kCases[] = {
     {"small", 3, 2, 5, 3, 5, 0, false, false},
-    {"several blocks, ragged last", 77, 3, 9, 2, 14, 0, false, false},
+    {"several blocks, ragged last", 2 * paramLik::kBlockInstances + 13, 3, 9, 2, 14, 0, false,
+     false},
+    {"a full and a half block", 3 * paramLik::kBlockInstances / 2, 2, 8, 3, 12, 1, false, false},
     {"self-loops listed once", 40, 2, 6, 2, 8, 2, false, false},
     {"self-loops listed twice", 40, 2, 6, 2, 8, 2, true, false},
     {"no node features", 35, 0, 7, 3, 9, 0, false, false},
@@ -369,6 +372,97 @@ TEST(ParamLikCurv, TermValueIsStableAtTheExtremes) {
   EXPECT_EQ(tie.minusLogP, std::log(2.0));
   EXPECT_EQ(tie.p0, 0.5);
   EXPECT_TRUE(std::isnan(internal::termValue(test::kNaN, 0.0, 0).minusLogP));
+}
+
+TEST(ParamLikCurv, TermValueMatchesTheLibraryToAFewUnitsInTheLastPlace) {
+  // The reference: -log P(label) = max(+-d, 0) + log1p(exp(-|d|)) and the two
+  // probabilities from the library's exp and log1p. A sweep over d, the
+  // range reduction's edges (|r| = ln2/2, 1 + t = sqrt 2 at |d| = 0.8814)
+  // and the far tail, where exp(-|d|) leaves the normal range at 708.4.
+  std::vector<double> ds = {0.0,    1e-300, 1e-17,  1e-9,   0.3465735902799726,
+                            0.3466, 0.8813, 0.8814, 0.8815, 20.0,
+                            36.7,   700.0,  707.9,  708.5,  745.2,
+                            800.0,  1e300};
+  for (int k = -4000; k <= 4000; ++k) ds.push_back(0.01 * k + 1e-3);
+  const double ulps = 4 * std::numeric_limits<double>::epsilon();
+  for (const double d0 : ds) {
+    for (const double d : {d0, -d0}) {
+      const double t = std::exp(-std::fabs(d));
+      const double big = 1.0 / (1.0 + t), small = t / (1.0 + t);
+      const double p0 = d > 0 ? small : big, p1 = d > 0 ? big : small;
+      const double tail = t < std::numeric_limits<double>::min() ? 1e-307 : 0.0;
+      for (int label : {0, 1}) {
+        const internal::TermValue v = internal::termValue(1.5, 1.5 + d, label);
+        const double dd = (1.5 + d) - 1.5;  // the d the call sees
+        const double tt = std::exp(-std::fabs(dd));
+        const double ref = (label == 0 ? std::max(dd, 0.0) : std::max(-dd, 0.0)) + std::log1p(tt);
+        EXPECT_NEAR(v.minusLogP, ref, ulps * ref + tail) << "d " << d << " label " << label;
+        const internal::TermValue exact = internal::termValue(0.0, d, label);
+        EXPECT_NEAR(exact.p0, p0, ulps * p0 + tail) << "d " << d;
+        EXPECT_NEAR(exact.p1, p1, ulps * p1 + tail) << "d " << d;
+      }
+    }
+  }
+}
+
+TEST(ParamLikCurv, TermValueFollowsIeeeAtInfinitiesAndNaN) {
+  struct Case {
+    double a0, a1;
+    int label;
+    double minusLogP, p0, p1;
+  };
+  const Case cases[] = {
+      {0.0, test::kInf, 0, test::kInf, 0.0, 1.0}, {0.0, test::kInf, 1, 0.0, 0.0, 1.0},
+      {test::kInf, 0.0, 0, 0.0, 1.0, 0.0},        {test::kInf, 0.0, 1, test::kInf, 1.0, 0.0},
+      {-1e308, 1e308, 0, test::kInf, 0.0, 1.0},   {0.0, 1e308, 1, 0.0, 0.0, 1.0},
+      {0.0, -1e308, 1, 1e308, 1.0, 0.0},
+  };
+  for (const Case& k : cases) {
+    const internal::TermValue v = internal::termValue(k.a0, k.a1, k.label);
+    EXPECT_EQ(v.minusLogP, k.minusLogP) << k.a0 << " " << k.a1 << " " << k.label;
+    EXPECT_EQ(v.p0, k.p0) << k.a0 << " " << k.a1;
+    EXPECT_EQ(v.p1, k.p1) << k.a0 << " " << k.a1;
+  }
+  for (const double a : {test::kNaN, test::kInf}) {
+    const internal::TermValue v = internal::termValue(a, a, 0);  // NaN, or Inf - Inf
+    EXPECT_TRUE(std::isnan(v.minusLogP) && std::isnan(v.p0) && std::isnan(v.p1));
+  }
+}
+
+TEST(ParamLikCurv, EdgeLanesHoldOnlyTheOpenEdges) {
+  // A chain has two edges open at a node (the one it closes, the one it
+  // opens), a side x side grid a row and the node's own: the objective
+  // pass's lanes do not grow with the edge count.
+  for (const int side : {1, 32}) {
+    const int nn = side == 1 ? 100000 : side * side;
+    std::vector<int> first, second;
+    for (int n = 0; n < nn; ++n) {
+      if (side == 1 && n + 1 < nn) first.push_back(n), second.push_back(n + 1);
+      if (side > 1 && (n + 1) % side != 0) first.push_back(n), second.push_back(n + 1);
+      if (side > 1 && n + side < nn) first.push_back(n), second.push_back(n + side);
+    }
+    std::vector<int> ends = first;
+    ends.insert(ends.end(), second.begin(), second.end());
+    const int ne = static_cast<int>(first.size());
+    const test::NodeEdgeLists lists = test::nodeEdgeLists(ends, nn);
+    const paramLik::Problem p{4 * paramLik::kBlockInstances,
+                              2,
+                              nn,
+                              3,
+                              ne,
+                              ends.data(),
+                              lists.start.data(),
+                              lists.list.data(),
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              1};
+    const paramLik::WorkspaceSize size = paramLik::workspaceSize(p, false, 2);
+    const size_t open = side == 1 ? 2 : static_cast<size_t>(side) + 3;
+    EXPECT_EQ(size.blockSlots, 2u);
+    EXPECT_LE(size.lanes, size.blockSlots * 2 * paramLik::kBlockInstances * open) << side;
+  }
 }
 
 TEST(ParamLikCurv, TiedCurvatureWorkspaceStaysSmallOnLargeGraphs) {
