@@ -251,7 +251,9 @@ inline int neighbourOf(const Call& c, int e, int n) {
 #if defined(__GNUC__) || defined(__clang__)
 // These helpers are internal and always inlined: the note that a 32-byte
 // vector is passed differently with and without AVX concerns no interface.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#else
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 typedef double Lanes4 __attribute__((vector_size(32)));
