@@ -27,8 +27,8 @@ function [theta, info] = quillon_fit(G, nodeFeatures, edgeFeatures, labels, tied
 %     'auto'    (default) 'newton' for tied models and for untied ones of
 %               at most 2000 parameters, 'lbfgs' above: the untied curvature
 %               is sparse, but its factorisation costs more than the L-BFGS
-%               iterations it saves on larger models (measured: about 3 x
-%               the time and 18 x the memory of L-BFGS on an untied 32 x 32
+%               iterations it saves on larger models (measured: about 6 x
+%               the time and 17 x the memory of L-BFGS on an untied 32 x 32
 %               grid with 5 node and 10 edge features, both stopping on the
 %               same gradient test).
 %   With an l1 budget the methods become projected ones, the projection
