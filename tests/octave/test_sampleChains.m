@@ -94,6 +94,7 @@ function test_sampleChains()
   quillonExpectRefusals({
     @() quillon_sample(G, nodePot, edgePot, 1, 'start', start(1:end - 1)), ...
         {'''start''', 'one state per node'}
+    @() quillon_sample(G, nodePot, edgePot, 1, 'start', [1 2]), {'''start''', 'it is 1 x 2.'}
     @() quillon_sample(G, nodePot, edgePot, 1, 'start', 'ab'), {'''start''', 'whole numbers'}
     @() quillon_sample(G, nodePot, edgePot, 1, 'start', start + 0.5), {'''start'''}
     @() quillon_sample(G, nodePot, edgePot, 1, 'start', start + 2), {'''start''', 'nStates'}
