@@ -4,7 +4,8 @@
 % after a build: run examples/quillon_demo.m (it finds build/octave, or
 % toolbox/mex-octave from quillon_build, itself). It makes its own data,
 % fits the model by maximum pseudo-likelihood (quillon_fit), denoises a fresh
-% noisy image by seeded Gibbs sampling, fits the same model under an l1
+% noisy image by seeded Gibbs sampling and by iterated conditional modes
+% (quillon_decode), fits the same model under an l1
 % budget with each of the three projections, and writes the images to
 % examples/output as PGM and PNG files, with one side-by-side PNG of all four.
 % It uses the toolkit throughout: no graph array is written by hand, and no
@@ -106,8 +107,9 @@ for k = 1:numel(edgeNames)
 end
 printf('\n');
 
-% Denoising a fresh image: seeded Gibbs samples of the fitted model, then
-% the per-pixel majority.
+% Denoising a fresh image: seeded Gibbs samples of the fitted model and each
+% pixel's most frequent state over them; and iterated conditional modes from
+% the pixels' own most likely states.
 test = noisy();
 Xtest = ones(1, 2, G.nNodes);
 Xtest(1, 2, :) = reshape(test, 1, 1, G.nNodes);
@@ -115,11 +117,15 @@ Ztest = quillon_symEdgeFeatures(G, Xtest, {'bias', 'absDiff', 'product'});
 [nodePot, edgePot] = quillon_potentials(G, theta, Xtest, Ztest, true);
 nSamples = 30;
 samples = quillon_sample(G, nodePot, edgePot, 20, 'samples', nSamples, 'seed', 7);
-denoised = reshape(mean(samples == 1, 2) > 0.5, nRows, nCols);
+denoised = reshape(quillon_decode(samples) == 1, nRows, nCols);
+[modes, icmInfo] = quillon_decode(G, nodePot, edgePot);
+icmImage = reshape(modes == 1, nRows, nCols);
 pixelwise = test > 0;
 printf('Denoising a fresh noisy image (%d Gibbs samples of 20 sweeps, seed 7)\n', nSamples);
 printf('  accuracy of the noisy pixels thresholded at 0: %5.1f %%\n', 100 * mean(pixelwise(:) == clean(:)));
-printf('  accuracy of the model''s majority vote:         %5.1f %%\n\n', 100 * mean(denoised(:) == clean(:)));
+printf('  accuracy of the mode over the samples:         %5.1f %%\n', 100 * mean(denoised(:) == clean(:)));
+printf('  accuracy of iterated conditional modes:        %5.1f %% (%d sweeps)\n\n', ...
+       100 * mean(icmImage(:) == clean(:)), icmInfo.sweeps);
 
 % The same fit under an l1 budget on the weights, by projected gradient
 % steps, with each of the three projections; then quillon_fit under the same
