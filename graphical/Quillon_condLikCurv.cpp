@@ -208,10 +208,7 @@ CallShape checkShapes(const mxArray* prhs[]) {
 
 void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
   using namespace quillon;
-  const int* labels = int32Data(prhs[IN_LABELS]);
-  if (!allInRange(labels, static_cast<size_t>(c.nLabels), 1, kStates)) {
-    failArgument("Parameter 'labels' has to hold the states 1 and 2 only.");
-  }
+  requireTwoStateLabels(int32Data(prhs[IN_LABELS]), static_cast<size_t>(c.nLabels));
   requireGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
                         int32Data(prhs[IN_NODE_EDGE_START]), int32Data(prhs[IN_NODE_EDGE_LIST]),
                         c.nNodes);

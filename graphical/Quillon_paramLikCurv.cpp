@@ -41,7 +41,6 @@ const bool kIndicesInPlace = std::is_integral<mwIndex>::value &&
                              sizeof(mwIndex) == sizeof(size_t) &&
                              std::is_same<std::make_unsigned<mwIndex>::type, size_t>::value;
 
-const int kStates = 2;
 // The index arrays, of which the kernel reads 0-based copies.
 const int kIndexArrays[] = {IN_LABELS, IN_EDGE_ENDS, IN_NODE_EDGE_START, IN_NODE_EDGE_LIST};
 const int kIndexArrayCount = 4;
@@ -111,8 +110,12 @@ CallShape checkShapes(int nrhs, int nlhs, const mxArray* prhs[]) {
   c.nParams = static_cast<int>(params);
   const mxArray* theta = prhs[IN_THETA];
   const bool vector = hasMatrixShape(theta, -1, 1) || hasMatrixShape(theta, 1, -1);
-  requireShape(theta, "theta",
-               isRealFullDouble(theta) && vector && mxGetNumberOfElements(theta) == size_t(params),
+  if (!isRealFullDouble(theta)) {
+    char text[96];
+    failArgument("Parameter 'theta' has to be a real double vector; it is a %s array.",
+                 arrayText(theta, text, sizeof text));
+  }
+  requireShape(theta, "theta", vector && mxGetNumberOfElements(theta) == size_t(params),
                "a real double vector of %lld values (%s: %lld node and %lld edge parameters)",
                params, c.tied ? "tied" : "untied", nodeParams, edgeParams);
   c.curvature = nlhs > OUT_CURVATURE;
@@ -122,9 +125,7 @@ CallShape checkShapes(int nrhs, int nlhs, const mxArray* prhs[]) {
 
 void checkIndexValues(const mxArray* prhs[], const CallShape& c) {
   using namespace quillon;
-  if (!allInRange(int32Data(prhs[IN_LABELS]), static_cast<size_t>(c.nLabels), 1, kStates)) {
-    failArgument("Parameter 'labels' has to hold the states 1 and 2 only.");
-  }
+  requireTwoStateLabels(int32Data(prhs[IN_LABELS]), static_cast<size_t>(c.nLabels));
   requireGraphStructure(int32Data(prhs[IN_EDGE_ENDS]), c.nEdges,
                         int32Data(prhs[IN_NODE_EDGE_START]), int32Data(prhs[IN_NODE_EDGE_LIST]),
                         c.nNodes);

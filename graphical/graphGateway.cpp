@@ -125,6 +125,12 @@ void requireShape(const mxArray* array, const char* parameter, bool fits,
                shapeText(array, shape, sizeof shape));
 }
 
+void requireTwoStateLabels(const int* labels, size_t count) {
+  if (!allInRange(labels, count, 1, 2)) {
+    failArgument("Parameter 'labels' has to hold the states 1 and 2 only.");
+  }
+}
+
 void requireGraphStructure(const int* edgeEnds, int nEdges, const int* nodeEdgeStart,
                            const int* nodeEdgeList, int nNodes) {
   int* workspace = nEdges > 0

@@ -67,6 +67,10 @@ void requireEntriesAtLeast(const mxArray* array, const char* parameter, long lon
 void requireShape(const mxArray* array, const char* parameter, bool fits,
                   const char* requirementFormat, ...);
 
+// Ends the call unless each of the count labels of a two-state model is 1
+// or 2: "Parameter 'labels' has to hold the states 1 and 2 only."
+void requireTwoStateLabels(const int* labels, size_t count);
+
 // Ends the call unless the 1-based structure is consistent (graphChecks.h).
 // Its workspace of 2*nEdges ints comes from host memory and is released
 // before the call returns or fails.
